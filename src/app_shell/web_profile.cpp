@@ -1,0 +1,28 @@
+#include "app_shell/web_profile.h"
+
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+const char *platformName()
+{
+#if defined(Q_OS_MACOS)
+    return "macos";
+#else
+    return "linux";
+#endif
+}
+
+QWebEngineProfile *createWebProfile(const QString &version, QObject *parent)
+{
+    auto *profile = new QWebEngineProfile(QStringLiteral("Olva"), parent);
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+    const auto agent = profile->httpUserAgent();
+    if (!agent.isEmpty())
+        profile->setHttpUserAgent(agent + QStringLiteral(" OlvaApp/") + version + QStringLiteral(" (")
+                                  + QString::fromLatin1(platformName()) + u')');
+    auto *settings = profile->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+    settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+    return profile;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "config/app_config.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include "app_shell/app_shell.h"
+
+class DesktopSettings;
+class DesktopShell;
+
+// The root of the main window: builds the AppShell into the shell's window, starts
+// its set-up, and attaches the shell once the first frame is on its way.
+class OlvaApp final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(OlvaApp)
+
+public:
+    OlvaApp(DesktopSettings &settings, AppConfig config, DesktopShell &shell);
+    ~OlvaApp() override;
+
+    void start(const QString &launchLink);
+    AppShell *appShell() const { return m_appShell; }
+
+private:
+    DesktopShell &m_shell;
+    QPointer<AppShell> m_appShell;
+};

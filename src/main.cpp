@@ -1,0 +1,44 @@
+#include "config/app_config.h"
+#include "config/launch_route.h"
+#include "config/preferences_store.h"
+#include "desktop/desktop_settings.h"
+#include "desktop/desktop_shell.h"
+#include "desktop/olva_app.h"
+#include "desktop/secondary_window_root.h"
+#include "platform/platform_services.h"
+#include "theme/theme.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace {
+int runSecondaryWindow(QApplication &app, LaunchWindow window)
+{
+    auto root = createSecondaryWindowRoot(window);
+    root->show();
+    return app.exec();
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Olva"));
+    QApplication::setApplicationVersion(AppConfig::instance().version);
+    QApplication::setDesktopFileName(AppConfig::instance().appId);
+    QApplication::setQuitOnLastWindowClosed(false);
+    applyOlvaTheme();
+
+    const auto route = routeFor(app.arguments().mid(1));
+    if (route.window != LaunchWindow::Main)
+        return runSecondaryWindow(app, route.window);
+
+    PreferencesStore store(PreferencesStore::defaultPath());
+    DesktopSettings settings(store);
+    DesktopShell shell(settings, route.background, createPlatformServices());
+    shell.initWindow();
+    OlvaApp root(settings, AppConfig::instance(), shell);
+    root.start(route.link);
+    return app.exec();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+#include <QUrl>
+
+// olva-devplatform on a free loopback port, for the life of the object.
+class DevplatformProcess final {
+public:
+    DevplatformProcess();
+    ~DevplatformProcess();
+
+    bool started() const { return m_port != 0; }
+    QUrl origin() const;
+    // The request lines printed so far ("GET /home").
+    QStringList requests();
+    bool waitForRequest(const QString &line, int timeoutMs = 20000);
+
+private:
+    void readOutput();
+    QProcess m_process;
+    QStringList m_lines;
+    QByteArray m_partial;
+    int m_port = 0;
+};
