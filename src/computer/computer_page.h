@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+// The current web-app document, as computer features see it. The web host implements
+// it; every answer to the page goes through here so that it reaches only the document
+// that asked.
+class ComputerPage {
+public:
+    virtual ~ComputerPage() = default;
+
+    // The page token of the current web-app document, if any.
+    virtual std::optional<QString> currentPage() const = 0;
+    // True while `page` is the current token and the view is still on the web app
+    // origin (checked again after reading the view's address).
+    virtual QCoro::Task<bool> ownsComputerPage(QString page) = 0;
+    // True when the page is signed in to the account and workspace `scope` names
+    // (asks the page; a confirmed answer is trusted for ten minutes).
+    virtual QCoro::Task<bool> signedInAs(QString page, QString scope) = 0;
+    // Calls window.olvaDesktop[function](page, {"id": id, ...result}) in the page if it
+    // still owns `page`; failures are dropped.
+    virtual QCoro::Task<> replyToComputer(QString page, QString id, QJsonObject result, QString function) = 0;
+    // Raises the DOM event `name` with `detail` on the current web-app document.
+    virtual QCoro::Task<> dispatchAssistantEvent(QString name, QJsonObject detail) = 0;
+};
