@@ -6,6 +6,8 @@
 #include "account_api.h"
 #include "dev_server.h"
 #include "dev_settings.h"
+#include "handoff_api.h"
+#include "handoff_codes.h"
 #include "page_template.h"
 #include "pages.h"
 #include "sessions.h"
@@ -66,12 +68,14 @@ int main(int argc, char **argv)
 
     DevSettings settings{0, 0, options.authToken};
     Sessions sessions;
+    HandoffCodes handoffCodes;
 
     DevServer appOrigin;
     installStaticFiles(appOrigin);
     installAppPages(appOrigin, sessions, settings);
     installFixturePages(appOrigin, settings);
     installAccountApi(appOrigin, sessions, settings);
+    installHandoffApi(appOrigin, handoffCodes, sessions);
 
     DevServer secondOrigin(QStringLiteral("second "));
     installStaticFiles(secondOrigin);

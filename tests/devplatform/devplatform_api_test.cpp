@@ -1,4 +1,4 @@
-// The stand-in platform's account API, over HTTP against the process.
+// The stand-in platform's account API and sign-in handoff, over HTTP against the process.
 #include "e2e/devplatform_process.h"
 #include "support/wait.h"
 
@@ -15,6 +15,11 @@
 #include <memory>
 
 namespace {
+// RFC 7636 appendix B.
+const QString kVerifier = QStringLiteral("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk");
+const QString kChallenge = QStringLiteral("E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
+const QByteArray kHandoffFailed = QByteArrayLiteral("/login?error=AppHandoff");
+
 struct Reply {
     int status = 0;
     QByteArray body;
@@ -41,6 +46,21 @@ protected:
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         return finish(m_network.post(request, form));
+    }
+
+    // The one-time code of the callback link that the start page redirects to.
+    QString startHandoff(const QString &challenge = kChallenge)
+    {
+        const auto reply = get(QStringLiteral("/api/app-auth/start?redirect_uri=olva%3A%2F%2Fauth&challenge=") + challenge);
+        const QUrl callback(QString::fromUtf8(reply.location));
+        EXPECT_EQ(reply.status, 302);
+        EXPECT_EQ(callback.toString(QUrl::RemoveQuery), u"olva://auth/callback");
+        return QUrlQuery(callback).queryItemValue(QStringLiteral("code"));
+    }
+
+    Reply exchange(const QString &code, const QString &verifier)
+    {
+        return get(QStringLiteral("/api/app-auth/exchange?code=%1&verifier=%2").arg(code, verifier));
     }
 
     DevplatformProcess m_platform;
@@ -125,6 +145,86 @@ TEST_F(DevplatformApi, AgentsArePagedByLimitAndOffset)
     EXPECT_EQ(pageSizes, (QList<qsizetype>{3, 3, 1, 0}));
     ids.removeDuplicates();
     EXPECT_EQ(ids.size(), 7);
+}
+
+TEST_F(DevplatformApi, HandoffWithTheRightVerifierSignsInAndGoesHome)
+{
+    const auto reply = exchange(startHandoff(kChallenge), kVerifier);
+
+    EXPECT_EQ(reply.status, 302);
+    EXPECT_EQ(reply.location, "/home");
+    EXPECT_TRUE(reply.setCookie.startsWith("olva_session=")) << reply.setCookie.toStdString();
+    EXPECT_TRUE(reply.setCookie.contains("HttpOnly"));
+    EXPECT_TRUE(reply.setCookie.contains("SameSite=Lax"));
+    EXPECT_EQ(get(QStringLiteral("/api/auth/me")).status, 200);
+}
+
+TEST_F(DevplatformApi, HandoffFailsToTheLoginPage)
+{
+    struct Case {
+        const char *name;
+        bool spendFirst;
+        QString verifier;
+        QString code;
+    };
+    const Case cases[] = {
+        {"wrong verifier", false, kVerifier.left(42) + u'A', {}},
+        {"reused code", true, kVerifier, {}},
+        {"unknown code", false, kVerifier, QStringLiteral("no-such-code")},
+        {"no verifier", false, QString(), {}},
+    };
+    for (const auto &c : cases) {
+        const auto code = c.code.isEmpty() ? startHandoff() : c.code;
+        if (c.spendFirst)
+            EXPECT_EQ(exchange(code, kVerifier).location, "/home") << c.name;
+        m_network.setCookieJar(new QNetworkCookieJar(&m_network));
+
+        const auto reply = exchange(code, c.verifier);
+        EXPECT_EQ(reply.status, 302) << c.name;
+        EXPECT_EQ(reply.location, kHandoffFailed) << c.name;
+        EXPECT_TRUE(reply.setCookie.isEmpty()) << c.name;
+        EXPECT_EQ(get(QStringLiteral("/api/auth/me")).status, 401) << c.name;
+    }
+}
+
+TEST_F(DevplatformApi, HandoffCodeIsSpentByAWrongVerifier)
+{
+    const auto code = startHandoff();
+    EXPECT_EQ(exchange(code, QStringLiteral("guess")).location, kHandoffFailed);
+    EXPECT_EQ(exchange(code, kVerifier).location, kHandoffFailed);
+}
+
+TEST_F(DevplatformApi, HandoffStartRefusesOtherCallbacksAndMalformedChallenges)
+{
+    struct Case {
+        const char *name;
+        QString query;
+    };
+    const Case cases[] = {
+        {"web redirect", QStringLiteral("redirect_uri=https%3A%2F%2Fexample.com&challenge=") + kChallenge},
+        {"no redirect", QStringLiteral("challenge=") + kChallenge},
+        {"short challenge", QStringLiteral("redirect_uri=olva%3A%2F%2Fauth&challenge=") + kChallenge.left(42)},
+        {"padded challenge", QStringLiteral("redirect_uri=olva%3A%2F%2Fauth&challenge=") + kChallenge + u'='},
+    };
+    for (const auto &c : cases) {
+        const auto reply = get(QStringLiteral("/api/app-auth/start?") + c.query);
+        EXPECT_EQ(reply.status, 400) << c.name;
+        EXPECT_TRUE(reply.location.isEmpty()) << c.name;
+    }
+}
+
+TEST_F(DevplatformApi, RequestLogShowsPathsButNeverCodesOrVerifiers)
+{
+    const auto code = startHandoff();
+    exchange(code, kVerifier);
+
+    const auto lines = m_platform.requests();
+    EXPECT_TRUE(lines.contains(u"GET /api/app-auth/start"));
+    EXPECT_TRUE(lines.contains(u"GET /api/app-auth/exchange"));
+    for (const auto &line : lines) {
+        EXPECT_FALSE(line.contains(code)) << line.toStdString();
+        EXPECT_FALSE(line.contains(kVerifier)) << line.toStdString();
+    }
 }
 
 TEST_F(DevplatformApi, SecondOriginServesOnlyItsForeignPages)
