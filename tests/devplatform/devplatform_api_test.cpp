@@ -175,8 +175,9 @@ TEST_F(DevplatformApi, HandoffFailsToTheLoginPage)
     };
     for (const auto &c : cases) {
         const auto code = c.code.isEmpty() ? startHandoff() : c.code;
-        if (c.spendFirst)
+        if (c.spendFirst) {
             EXPECT_EQ(exchange(code, kVerifier).location, "/home") << c.name;
+        }
         m_network.setCookieJar(new QNetworkCookieJar(&m_network));
 
         const auto reply = exchange(code, c.verifier);
