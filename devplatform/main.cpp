@@ -1,71 +1,91 @@
 // olva-devplatform: a stand-in for the platform's servers on 127.0.0.1, for running
 // and testing the client without the real platform.
-//   olva-devplatform [--port N]     (default port 8787; 0 picks a free one)
-// Prints "listening http://127.0.0.1:<port>" once ready, then one line per request.
+//   olva-devplatform [--port N] [--second-port N] [--auth-token TEXT]
+// Prints "second http://127.0.0.1:<port>" and "listening http://127.0.0.1:<port>" once
+// ready, then one line per request ("GET /home"; "second GET /foreign" on the second origin).
+#include "account_api.h"
+#include "dev_server.h"
+#include "dev_settings.h"
+#include "handoff_api.h"
+#include "handoff_codes.h"
+#include "page_template.h"
+#include "pages.h"
+#include "sessions.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QHttpServer>
-#include <QHttpServerRequest>
-#include <QHttpServerResponse>
-#include <QTextStream>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 constexpr quint16 kDefaultPort = 8787;
 
-void logRequest(const QHttpServerRequest &request)
+struct Options {
+    quint16 port = kDefaultPort;
+    std::optional<quint16> secondPort;
+    QString authToken;
+};
+
+Options parseOptions(const QCoreApplication &app)
 {
-    std::printf("%s %s\n", request.method() == QHttpServerRequest::Method::Get ? "GET" : "OTHER",
-                qPrintable(request.url().path()));
-    std::fflush(stdout);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Stand-in for the Olva platform's servers on 127.0.0.1"));
+    parser.addHelpOption();
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port of the web app (0: any free port)."),
+                                  QStringLiteral("N"), QString::number(kDefaultPort));
+    const QCommandLineOption secondPort(QStringLiteral("second-port"),
+                                        QStringLiteral("Port of the foreign origin (default: port + 1, or any free one with --port 0)."),
+                                        QStringLiteral("N"));
+    const QCommandLineOption authToken(QStringLiteral("auth-token"), QStringLiteral("Key that /api/config hands to the page."),
+                                       QStringLiteral("TEXT"), QStringLiteral("olva-dev-token"));
+    parser.addOptions({port, secondPort, authToken});
+    parser.process(app);
+    Options options{parser.value(port).toUShort(), std::nullopt, parser.value(authToken)};
+    if (parser.isSet(secondPort))
+        options.secondPort = parser.value(secondPort).toUShort();
+    return options;
 }
 
-QString clientBuild(const QHttpServerRequest &request)
+quint16 defaultSecondPort(quint16 port)
 {
-    const auto agent = QString::fromUtf8(request.value("User-Agent"));
-    const auto at = agent.indexOf(QStringLiteral("OlvaApp/"));
-    return at < 0 ? QStringLiteral("a plain browser") : agent.mid(at).toHtmlEscaped();
+    return port == 0 || port == 65535 ? 0 : port + 1;
 }
 
-QByteArray homePage(const QHttpServerRequest &request)
+bool listenOn(DevServer &server, quint16 port, quint16 &listening)
 {
-    return QStringLiteral(R"(<!doctype html>
-<html><head><meta charset="utf-8"><title>Olva · Home</title>
-<style>body{margin:0;background:#0B0E1F;color:#EEF0FF;font:14px/1.5 system-ui,sans-serif}
-main{max-width:640px;margin:80px auto;padding:32px;background:#151935;border-radius:16px}
-h1{font-size:18px;font-weight:600;margin:0 0 8px}p{color:#9AA0C3;margin:0}
-b{color:#4B57E8}</style></head>
-<body><main><h1>Olva home (devplatform)</h1>
-<p>Visited by <b id="client">%1</b>.</p></main></body></html>
-)")
-        .arg(clientBuild(request))
-        .toUtf8();
+    listening = server.listenOnLoopback(port);
+    if (listening == 0)
+        std::fprintf(stderr, "olva-devplatform: cannot listen on 127.0.0.1:%d\n", port);
+    return listening != 0;
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Stand-in for the Olva platform's servers on 127.0.0.1"));
-    parser.addHelpOption();
-    QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on (0: any free port)."),
-                                  QStringLiteral("N"), QString::number(kDefaultPort));
-    parser.addOption(portOption);
-    parser.process(app);
+    const auto options = parseOptions(app);
 
-    QHttpServer server;
-    server.route(QStringLiteral("/home"), [](const QHttpServerRequest &request) {
-        logRequest(request);
-        return QHttpServerResponse("text/html; charset=utf-8", homePage(request));
-    });
-    const auto port = server.listen(QHostAddress::LocalHost, parser.value(portOption).toUShort());
-    if (port == 0) {
-        std::fprintf(stderr, "olva-devplatform: cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value(portOption)));
+    DevSettings settings{0, 0, options.authToken};
+    Sessions sessions;
+    HandoffCodes handoffCodes;
+
+    DevServer appOrigin;
+    installStaticFiles(appOrigin);
+    installAppPages(appOrigin, sessions, settings);
+    installFixturePages(appOrigin, settings);
+    installAccountApi(appOrigin, sessions, settings);
+    installHandoffApi(appOrigin, handoffCodes, sessions);
+
+    DevServer secondOrigin(QStringLiteral("second "));
+    installStaticFiles(secondOrigin);
+    installSecondOriginPages(secondOrigin, settings);
+
+    if (!listenOn(appOrigin, options.port, settings.port)
+        || !listenOn(secondOrigin, options.secondPort.value_or(defaultSecondPort(options.port)), settings.secondPort))
         return 1;
-    }
-    std::printf("listening http://127.0.0.1:%d\n", port);
+    // The second origin first: whoever waits for "listening" then knows both.
+    std::printf("second %s\nlistening %s\n", qPrintable(settings.secondOrigin()), qPrintable(settings.origin()));
     std::fflush(stdout);
     return app.exec();
 }

@@ -13,6 +13,8 @@ DevplatformProcess::DevplatformProcess()
         for (const auto &line : std::as_const(m_lines)) {
             if (line.startsWith(u"listening http://127.0.0.1:"))
                 m_port = line.section(u':', -1).toInt();
+            else if (line.startsWith(u"second http://127.0.0.1:"))
+                m_secondPort = line.section(u':', -1).toInt();
         }
         return m_port != 0 || m_process.state() == QProcess::NotRunning;
     }, 10000);
@@ -29,6 +31,11 @@ DevplatformProcess::~DevplatformProcess()
 QUrl DevplatformProcess::origin() const
 {
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+}
+
+QUrl DevplatformProcess::secondOrigin() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_secondPort));
 }
 
 void DevplatformProcess::readOutput()

@@ -12,6 +12,8 @@ public:
 
     bool started() const { return m_port != 0; }
     QUrl origin() const;
+    // The foreign loopback origin the same process serves, for cross-origin cases.
+    QUrl secondOrigin() const;
     // The request lines printed so far ("GET /home").
     QStringList requests();
     bool waitForRequest(const QString &line, int timeoutMs = 20000);
@@ -22,4 +24,5 @@ private:
     QStringList m_lines;
     QByteArray m_partial;
     int m_port = 0;
+    int m_secondPort = 0;
 };

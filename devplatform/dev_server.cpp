@@ -1,0 +1,48 @@
+#include "dev_server.h"
+
+#include "http_replies.h"
+
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QMetaEnum>
+
+#include <cstdio>
+
+DevServer::DevServer(QString logPrefix, QObject *parent)
+    : QAbstractHttpServer(parent)
+    , m_logPrefix(std::move(logPrefix))
+{
+}
+
+void DevServer::route(const QString &path, Handler handler)
+{
+    m_routes.insert(path, std::move(handler));
+}
+
+quint16 DevServer::listenOnLoopback(quint16 port)
+{
+    return listen(QHostAddress::LocalHost, port);
+}
+
+bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    logRequest(request);
+    const auto route = m_routes.constFind(request.url().path());
+    auto response = route == m_routes.cend() ? reply::notFound() : (*route)(request);
+    response.write(makeResponder(request, socket));
+    return true;
+}
+
+void DevServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    reply::notFound().write(makeResponder(request, socket));
+}
+
+void DevServer::logRequest(const QHttpServerRequest &request) const
+{
+    const auto method = QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(request.method()));
+    // The encoded path keeps control characters out of the line tests parse.
+    std::printf("%s%s %s\n", qPrintable(m_logPrefix), method ? QByteArray(method).toUpper().constData() : "OTHER",
+                request.url().path(QUrl::FullyEncoded).toUtf8().constData());
+    std::fflush(stdout);
+}

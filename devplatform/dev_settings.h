@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// What the command line sets and the listening ports, read by the routes at request time.
+struct DevSettings {
+    quint16 port = 0;
+    quint16 secondPort = 0;
+    QString authToken;
+
+    QString origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
+    QString secondOrigin() const { return QStringLiteral("http://127.0.0.1:%1").arg(secondPort); }
+    // The live gateway shares the app's port.
+    QString wsUrl() const { return QStringLiteral("ws://127.0.0.1:%1").arg(port); }
+};
