@@ -15,7 +15,7 @@ QList<QRegularExpression> hostPatterns(std::initializer_list<const char *> patte
 
 const QList<QRegularExpression> &olvaHosts()
 {
-    static const auto list = hostPatterns({R"((?:app\.|www\.)?olva\.ai)"});
+    static const auto list = hostPatterns({ R"((?:app\.|www\.)?olva\.ai)" });
     return list;
 }
 
@@ -31,7 +31,7 @@ const QList<QRegularExpression> &signInHosts()
 
 const QList<QRegularExpression> &inAppThirdParty()
 {
-    static const auto list = hostPatterns({R"((?:api|checkout)\.razorpay\.com)"});
+    static const auto list = hostPatterns({ R"((?:api|checkout)\.razorpay\.com)" });
     return list;
 }
 
@@ -90,12 +90,30 @@ std::optional<QUrl> NavigationPolicy::parse(const QUrl &url)
     return url;
 }
 
-bool NavigationPolicy::isAppOrigin(const QString &url) const { return isAppOrigin(QUrl(url)); }
-bool NavigationPolicy::isOlvaOrigin(const QString &url) const { return isOlvaOrigin(QUrl(url)); }
-bool NavigationPolicy::isInApp(const QString &url) const { return isInApp(QUrl(url)); }
-bool NavigationPolicy::isExternalSignIn(const QString &url) const { return isExternalSignIn(QUrl(url)); }
-bool NavigationPolicy::isSafeExternal(const QString &url) const { return isSafeExternal(QUrl(url)); }
-NavigationPolicy::Route NavigationPolicy::route(const QString &url) const { return route(QUrl(url)); }
+bool NavigationPolicy::isAppOrigin(const QString &url) const
+{
+    return isAppOrigin(QUrl(url));
+}
+bool NavigationPolicy::isOlvaOrigin(const QString &url) const
+{
+    return isOlvaOrigin(QUrl(url));
+}
+bool NavigationPolicy::isInApp(const QString &url) const
+{
+    return isInApp(QUrl(url));
+}
+bool NavigationPolicy::isExternalSignIn(const QString &url) const
+{
+    return isExternalSignIn(QUrl(url));
+}
+bool NavigationPolicy::isSafeExternal(const QString &url) const
+{
+    return isSafeExternal(QUrl(url));
+}
+NavigationPolicy::Route NavigationPolicy::route(const QString &url) const
+{
+    return route(QUrl(url));
+}
 
 bool NavigationPolicy::isAppOrigin(const QUrl &url) const
 {
@@ -154,7 +172,7 @@ bool NavigationPolicy::permissionAllowed(const QUrl &requestingOrigin, const QUr
 bool NavigationPolicy::isHandoffCallback(const QUrl &url)
 {
     return url.scheme() == u"olva" && url.host() == u"auth" && url.path() == u"/callback"
-           && !QUrlQuery(url).queryItemValue(QStringLiteral("code")).isEmpty();
+        && !QUrlQuery(url).queryItemValue(QStringLiteral("code")).isEmpty();
 }
 
 std::optional<QUrl> NavigationPolicy::browserWebsite(const QString &text)

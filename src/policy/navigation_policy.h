@@ -15,10 +15,10 @@
 class NavigationPolicy final {
 public:
     enum class Route {
-        LoadInApp,           // load it in the main web view
-        StartBrowserSignIn,  // start the browser sign-in handoff instead of loading it
-        OpenExternally,      // hand it to the system's default application
-        Drop,                // do nothing
+        LoadInApp, // load it in the main web view
+        StartBrowserSignIn, // start the browser sign-in handoff instead of loading it
+        OpenExternally, // hand it to the system's default application
+        Drop, // do nothing
     };
 
     explicit NavigationPolicy(QUrl webOrigin);
