@@ -5,6 +5,7 @@
 #include "desktop/desktop_shell.h"
 #include "desktop/olva_app.h"
 #include "desktop/secondary_window_root.h"
+#include "instance/single_instance.h"
 #include "platform/platform_services.h"
 #include "theme/theme.h"
 
@@ -34,11 +35,27 @@ int main(int argc, char **argv)
     if (route.window != LaunchWindow::Main)
         return runSecondaryWindow(app, route.window);
 
+    // A later launch (a second start, or the browser handing back a sign-in link)
+    // passes its request to the running instance and ends here.
+    const auto single = SingleInstance::claim(AppConfig::instance().appId, route);
+    if (single.forwarded)
+        return 0;
+
     PreferencesStore store(PreferencesStore::defaultPath());
     DesktopSettings settings(store);
-    DesktopShell shell(settings, route.background, createPlatformServices());
+    auto services = createPlatformServices();
+    UrlOpener &opener = *services->opener;
+    DesktopShell shell(settings, route.background, std::move(services));
     shell.initWindow();
-    OlvaApp root(settings, AppConfig::instance(), shell);
+    OlvaApp root(settings, AppConfig::instance(), shell, opener);
+    if (single.instance) {
+        QObject::connect(single.instance.get(), &SingleInstance::showRequested, &shell, &DesktopShell::showWindow);
+        QObject::connect(single.instance.get(), &SingleInstance::linkReceived, &shell, [&](const QString &link) {
+            shell.showWindow();
+            if (auto *appShell = root.appShell())
+                appShell->onDeepLink(QUrl(link));
+        });
+    }
     root.start(route.link);
     return app.exec();
 }

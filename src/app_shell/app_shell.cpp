@@ -1,19 +1,46 @@
 #include "app_shell/app_shell.h"
 
+#include "app_shell/bridge_script.h"
+#include "app_shell/native_channel.h"
+#include "app_shell/offline_view.h"
+#include "app_shell/progress_line.h"
 #include "app_shell/shell_host.h"
+#include "app_shell/sign_in_notice.h"
+#include "app_shell/web_message_dispatcher.h"
 #include "app_shell/web_profile.h"
 #include "desktop/desktop_settings.h"
+#include "platform/url_opener.h"
 #include "theme/splash.h"
 #include "theme/theme.h"
 
-#include <QTimer>
+#include <QFile>
 #include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNavigationRequest>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
-AppShell::AppShell(DesktopSettings &settings, AppConfig config, ShellHost *shell, QWidget *parent)
-    : QWidget(parent), m_settings(settings), m_config(std::move(config)), m_shell(shell)
+namespace {
+// Chromium's "aborted": the navigation was replaced or refused, not a network failure.
+constexpr int kErrorAborted = -3;
+
+QString webChannelLibrary()
+{
+    QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+} // namespace
+
+AppShell::AppShell(DesktopSettings &settings, AppConfig config, ShellHost *shell, UrlOpener &opener,
+                   QWidget *parent)
+    : QWidget(parent), m_settings(settings), m_config(std::move(config)), m_policy(m_config.webOrigin)
+    , m_shell(shell), m_opener(opener), m_handoff(settings.store()), m_signIn(m_config, m_handoff)
+    , m_lastAppUrl(m_config.appUri(QStringLiteral("/home")))
 {
     setAutoFillBackground(true);
     m_profile = createWebProfile(m_config.version, this);
@@ -24,11 +51,28 @@ AppShell::AppShell(DesktopSettings &settings, AppConfig config, ShellHost *shell
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+
+    m_pageHost = new PageHost(m_page, m_config, shell != nullptr, this);
+    m_dispatcher = new WebMessageDispatcher(*this, this);
+
     m_splash = new Splash(this);
-    m_splash->raise();
+    m_progressLine = new ProgressLine(this);
+    m_signInNotice = new SignInNotice(this);
+    m_offlineView = new OfflineView(this);
+    connect(m_offlineView, &OfflineView::retryRequested, this, &AppShell::retry);
+    // Cancel only hides the notice: a callback that still arrives in time signs in.
+    connect(m_signInNotice, &SignInNotice::cancelRequested, this, [this] { setSigningIn(false); });
 
     connect(m_page, &QWebEnginePage::loadStarted, this, &AppShell::onLoadStarted);
+    connect(m_page, &QWebEnginePage::loadProgress, this, &AppShell::onLoadProgress);
+    connect(m_page, &QWebEnginePage::urlChanged, this, &AppShell::onUrlChanged);
+    connect(m_page, &QWebEnginePage::loadingChanged, this, &AppShell::onLoadingChanged);
     connect(m_page, &QWebEnginePage::loadFinished, this, &AppShell::onLoadFinished);
+    connect(m_page, &QWebEnginePage::navigationRequested, this, &AppShell::onNavigationRequested);
+    connect(m_page, &QWebEnginePage::newWindowRequested, this, &AppShell::onNewWindowRequested);
+    connect(m_page, &QWebEnginePage::featurePermissionRequested, this,
+            [this](const QUrl &origin, QWebEnginePage::Feature feature) { onPermissionRequested(origin, feature); });
+    redraw();
 }
 
 AppShell::~AppShell()
@@ -38,9 +82,45 @@ AppShell::~AppShell()
 
 QCoro::Task<> AppShell::setUp(QString launchLink)
 {
-    Q_UNUSED(launchLink)
-    m_page->load(m_config.appUri(QStringLiteral("/home")));
+    installChannel();
+    const QUrl link(launchLink);
+    if (BrowserSignIn::isHandoffCallback(link))
+        onDeepLink(link);
+    else
+        m_page->load(m_config.appUri(QStringLiteral("/home")));
     co_return;
+}
+
+void AppShell::installChannel()
+{
+    m_channel = new NativeChannel(this);
+    auto *webChannel = new QWebChannel(this);
+    webChannel->registerObject(QStringLiteral("OlvaNative"), m_channel);
+    m_page->setWebChannel(webChannel, QWebEngineScript::MainWorld);
+    connect(m_channel, &NativeChannel::messageReceived, m_dispatcher, &WebMessageDispatcher::onWebMessage);
+
+    QWebEngineScript bootstrap;
+    bootstrap.setName(QStringLiteral("olva-native-channel"));
+    bootstrap.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    bootstrap.setWorldId(QWebEngineScript::MainWorld);
+    bootstrap.setRunsOnSubFrames(true);
+    bootstrap.setSourceCode(webChannelLibrary() + u'\n' + documentCreationScript());
+    m_page->scripts().insert(bootstrap);
+
+    // runJavaScript reaches only the main frame: frames get the base object this way,
+    // never a page token.
+    BridgeValues frameValues;
+    frameValues.isDesktop = m_shell != nullptr;
+    frameValues.version = m_config.version;
+    frameValues.webOrigin = m_config.webOriginText();
+    QWebEngineScript frames;
+    frames.setName(QStringLiteral("olva-bridge-frames"));
+    frames.setInjectionPoint(QWebEngineScript::DocumentReady);
+    frames.setWorldId(QWebEngineScript::MainWorld);
+    frames.setRunsOnSubFrames(true);
+    frames.setSourceCode(QStringLiteral("if (window !== window.top) {\n") + bridgeScript(frameValues)
+                         + QStringLiteral("\n}"));
+    m_page->scripts().insert(frames);
 }
 
 void AppShell::dispose()
@@ -65,24 +145,158 @@ void AppShell::quit()
         m_shell->quit();
 }
 
-void AppShell::onLoadStarted() {}
+void AppShell::onLoadStarted()
+{
+    m_loading = true;
+    m_pageHost->pageStarted();
+    m_progress = 5;
+    redraw();
+}
+
+void AppShell::onLoadProgress(int progress)
+{
+    m_progress = progress;
+    redraw();
+}
+
+void AppShell::onUrlChanged(const QUrl &url)
+{
+    // The exchange address carries the sign-in verifier: never keep it for "Try again".
+    if (m_policy.isInApp(url) && url.path() != BrowserSignIn::kExchangePath)
+        m_lastAppUrl = url;
+    // A same-document navigation (history.pushState, a fragment) finishes no load:
+    // rebuild the bridge for it, keeping the document's token.
+    if (!m_loading && m_loaded)
+        m_pageHost->injectBridge(url);
+}
+
+void AppShell::onLoadingChanged(const QWebEngineLoadingInfo &info)
+{
+    if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus)
+        return;
+    // Only a real failure of the main document counts: not a navigation we refused
+    // (an external link, the sign-in handoff), not one that another replaced, and not
+    // an HTTP error page that the server rendered.
+    if (info.url() == m_refusedUrl || info.errorCode() == kErrorAborted
+        || info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
+        return;
+    setOffline(true);
+}
 
 void AppShell::onLoadFinished(bool ok)
 {
+    m_loading = false;
     if (!ok)
         return;
     m_loaded = true;
-    m_splash->hide();
+    m_progress = 100;
+    redraw();
+    m_pageHost->injectBridge(m_page->url());
     Q_EMIT pageFinished(m_page->url());
+}
+
+void AppShell::onNavigationRequested(QWebEngineNavigationRequest &request)
+{
+    if (!request.isMainFrame() || m_policy.isInApp(request.url())) {
+        request.accept();
+        return;
+    }
+    m_refusedUrl = request.url();
+    request.reject();
+    route(request.url());
+}
+
+void AppShell::onNewWindowRequested(QWebEngineNewWindowRequest &request)
+{
+    // Never a second web view: an unhandled request is refused, its address routed.
+    route(request.requestedUrl());
+}
+
+void AppShell::onPermissionRequested(const QUrl &origin, int feature)
+{
+    const auto asked = static_cast<QWebEnginePage::Feature>(feature);
+    const bool media = asked == QWebEnginePage::MediaAudioCapture || asked == QWebEnginePage::MediaVideoCapture
+        || asked == QWebEnginePage::MediaAudioVideoCapture;
+    const bool allowed = media && m_policy.permissionAllowed(origin, m_page->url());
+    m_page->setFeaturePermission(origin, asked,
+                                 allowed ? QWebEnginePage::PermissionGrantedByUser
+                                         : QWebEnginePage::PermissionDeniedByUser);
+}
+
+void AppShell::route(const QUrl &url)
+{
+    switch (m_policy.route(url)) {
+    case NavigationPolicy::Route::LoadInApp:
+        m_page->load(url);
+        break;
+    case NavigationPolicy::Route::StartBrowserSignIn:
+        startBrowserSignIn();
+        break;
+    case NavigationPolicy::Route::OpenExternally:
+        m_opener.openExternal(url);
+        break;
+    case NavigationPolicy::Route::Drop:
+        break;
+    }
+}
+
+QCoro::Task<> AppShell::startBrowserSignIn()
+{
+    QPointer self(this);
+    const auto url = m_signIn.start();
+    setSigningIn(true);
+    const bool opened = co_await m_opener.openExternal(url);
+    if (self && !opened)
+        setSigningIn(false);
+}
+
+void AppShell::onDeepLink(const QUrl &link)
+{
+    const auto target = m_signIn.urlForCallback(link);
+    if (!target)
+        return;
+    setSigningIn(false);
+    m_page->load(*target);
+}
+
+void AppShell::setSigningIn(bool signingIn)
+{
+    m_signingIn = signingIn;
+    redraw();
+}
+
+void AppShell::retry()
+{
+    setOffline(false);
+    m_page->load(m_lastAppUrl);
+}
+
+void AppShell::setOffline(bool offline)
+{
+    if (m_offline == offline)
+        return;
+    m_offline = offline;
+    redraw();
+    Q_EMIT offlineChanged(offline);
+}
+
+void AppShell::redraw()
+{
+    m_splash->setVisible(!m_loaded && !m_offline);
+    m_progressLine->setVisible(m_loaded && m_progress < 100);
+    m_progressLine->setProgress(m_progress);
+    m_signInNotice->setVisible(m_signingIn);
+    m_offlineView->setVisible(m_offline);
+    for (QWidget *overlay : {static_cast<QWidget *>(m_splash), static_cast<QWidget *>(m_progressLine),
+                             static_cast<QWidget *>(m_signInNotice), static_cast<QWidget *>(m_offlineView)})
+        overlay->raise();
 }
 
 void AppShell::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    layoutOverlays();
-}
-
-void AppShell::layoutOverlays()
-{
     m_splash->setGeometry(rect());
+    m_progressLine->setGeometry(0, 0, width(), ProgressLine::kHeight);
+    m_signInNotice->setGeometry(rect());
+    m_offlineView->setGeometry(rect());
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "app_shell/page_host.h"
 #include "config/app_config.h"
+#include "handoff/browser_sign_in.h"
+#include "handoff/handoff_store.h"
+#include "policy/navigation_policy.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -8,11 +12,20 @@
 #include <QWidget>
 
 class DesktopSettings;
+class NativeChannel;
+class OfflineView;
+class ProgressLine;
+class QWebEngineLoadingInfo;
+class QWebEngineNavigationRequest;
+class QWebEngineNewWindowRequest;
 class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
 class ShellHost;
+class SignInNotice;
 class Splash;
+class UrlOpener;
+class WebMessageDispatcher;
 
 // The main window's content: the web view that hosts the web app, the overlays drawn
 // over it, and the hub every page-facing feature hangs on.
@@ -21,7 +34,8 @@ class AppShell final : public QWidget {
     Q_DISABLE_COPY_MOVE(AppShell)
 
 public:
-    AppShell(DesktopSettings &settings, AppConfig config, ShellHost *shell, QWidget *parent = nullptr);
+    AppShell(DesktopSettings &settings, AppConfig config, ShellHost *shell, UrlOpener &opener,
+             QWidget *parent = nullptr);
     ~AppShell() override;
 
     // Finishes set-up on the event loop and makes the first page load: `launchLink`
@@ -35,27 +49,69 @@ public:
     void back();
     void forward();
     void quit();
+    // Every incoming "olva:" link; only a sign-in callback does anything.
+    void onDeepLink(const QUrl &link);
+    void voice(bool pressed) { m_pageHost->voice(pressed); }
+    void openAssistant() { m_pageHost->openAssistant(); }
 
     QWebEngineView *webView() const { return m_view; }
+    QWebEnginePage *webPage() const { return m_page; }
+    PageHost &pageHost() const { return *m_pageHost; }
+    ShellHost *shellHost() const { return m_shell; }
+    WebMessageDispatcher &dispatcher() const { return *m_dispatcher; }
     const AppConfig &config() const { return m_config; }
+    const NavigationPolicy &policy() const { return m_policy; }
     bool loaded() const { return m_loaded; }
+    bool signingIn() const { return m_signingIn; }
+    bool offline() const { return m_offline; }
+    int progress() const { return m_progress; }
+    QUrl lastAppUrl() const { return m_lastAppUrl; }
 
 Q_SIGNALS:
     void pageFinished(const QUrl &url);
+    void offlineChanged(bool offline);
 
 private:
+    void installChannel();
     void onLoadStarted();
+    void onLoadProgress(int progress);
+    void onUrlChanged(const QUrl &url);
+    void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void onLoadFinished(bool ok);
-    void layoutOverlays();
+    void onNavigationRequested(QWebEngineNavigationRequest &request);
+    void onNewWindowRequested(QWebEngineNewWindowRequest &request);
+    void onPermissionRequested(const QUrl &origin, int feature);
+    void route(const QUrl &url);
+    QCoro::Task<> startBrowserSignIn();
+    void setSigningIn(bool signingIn);
+    void retry();
+    void setOffline(bool offline);
+    void redraw();
     void resizeEvent(QResizeEvent *event) override;
 
     DesktopSettings &m_settings;
     AppConfig m_config;
+    NavigationPolicy m_policy;
     ShellHost *m_shell;
+    UrlOpener &m_opener;
+    HandoffStore m_handoff;
+    BrowserSignIn m_signIn;
     QWebEngineProfile *m_profile = nullptr;
     QWebEnginePage *m_page = nullptr;
     QWebEngineView *m_view = nullptr;
+    PageHost *m_pageHost = nullptr;
+    NativeChannel *m_channel = nullptr;
+    WebMessageDispatcher *m_dispatcher = nullptr;
     Splash *m_splash = nullptr;
+    ProgressLine *m_progressLine = nullptr;
+    SignInNotice *m_signInNotice = nullptr;
+    OfflineView *m_offlineView = nullptr;
+    int m_progress = 0;
     bool m_loaded = false;
+    bool m_offline = false;
+    bool m_signingIn = false;
+    bool m_loading = false;
     bool m_disposed = false;
+    QUrl m_lastAppUrl;
+    QUrl m_refusedUrl;
 };

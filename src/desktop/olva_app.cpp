@@ -6,9 +6,10 @@
 
 #include <QTimer>
 
-OlvaApp::OlvaApp(DesktopSettings &settings, AppConfig config, DesktopShell &shell) : m_shell(shell)
+OlvaApp::OlvaApp(DesktopSettings &settings, AppConfig config, DesktopShell &shell, UrlOpener &opener)
+    : m_shell(shell)
 {
-    m_appShell = new AppShell(settings, std::move(config), &shell, shell.window());
+    m_appShell = new AppShell(settings, std::move(config), &shell, opener, shell.window());
     shell.window()->setContent(m_appShell);
 }
 

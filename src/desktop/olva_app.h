@@ -9,6 +9,7 @@
 
 class DesktopSettings;
 class DesktopShell;
+class UrlOpener;
 
 // The root of the main window: builds the AppShell into the shell's window, starts
 // its set-up, and attaches the shell once the first frame is on its way.
@@ -17,7 +18,7 @@ class OlvaApp final : public QObject {
     Q_DISABLE_COPY_MOVE(OlvaApp)
 
 public:
-    OlvaApp(DesktopSettings &settings, AppConfig config, DesktopShell &shell);
+    OlvaApp(DesktopSettings &settings, AppConfig config, DesktopShell &shell, UrlOpener &opener);
     ~OlvaApp() override;
 
     void start(const QString &launchLink);

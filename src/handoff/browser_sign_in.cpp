@@ -39,7 +39,7 @@ std::optional<QUrl> BrowserSignIn::urlForCallback(const QUrl &link)
     const auto verifier = m_store.take();
     if (!verifier)
         return m_config.appUri(QStringLiteral("/login"), {{QStringLiteral("error"), QStringLiteral("AppHandoff")}});
-    return m_config.appUri(QStringLiteral("/api/app-auth/exchange"),
+    return m_config.appUri(kExchangePath,
                            {{QStringLiteral("code"), callbackCode(link)}, {QStringLiteral("verifier"), *verifier}});
 }
 

@@ -14,6 +14,7 @@ struct Pkce;
 // view then trades the code and the kept verifier for a session.
 class BrowserSignIn final {
 public:
+    static inline const QString kExchangePath = QStringLiteral("/api/app-auth/exchange");
     BrowserSignIn(AppConfig config, HandoffStore &store);
 
     // Makes and keeps a new pair (replacing any pending one) and returns the start URL

@@ -2,10 +2,10 @@
 
 #include "support/wait.h"
 
-DevplatformProcess::DevplatformProcess()
+DevplatformProcess::DevplatformProcess(int port)
 {
     m_process.setProgram(QStringLiteral(OLVA_TEST_BIN_DIR "/olva-devplatform"));
-    m_process.setArguments({QStringLiteral("--port"), QStringLiteral("0")});
+    m_process.setArguments({QStringLiteral("--port"), QString::number(port), QStringLiteral("--second-port"), QStringLiteral("0")});
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start();
     waitUntil([this] {

@@ -7,7 +7,8 @@
 // olva-devplatform on a free loopback port, for the life of the object.
 class DevplatformProcess final {
 public:
-    DevplatformProcess();
+    // Port 0 picks a free one.
+    explicit DevplatformProcess(int port = 0);
     ~DevplatformProcess();
 
     bool started() const { return m_port != 0; }

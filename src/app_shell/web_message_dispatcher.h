@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app_shell/web_message.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QQueue>
+
+#include <functional>
+
+class AppShell;
+
+// Hands each checked page message to the feature that does the work. Nothing here
+// waits: handlers are started and the dispatch returns, except that a terminal's
+// keystrokes, resizes and interrupts run one after another in arrival order.
+class WebMessageDispatcher final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WebMessageDispatcher)
+
+public:
+    using ShellHandler = std::function<QCoro::Task<>(ShellMessage)>;
+
+    WebMessageDispatcher(AppShell &app, QObject *parent = nullptr);
+
+    void setShellHandler(ShellHandler handler) { m_shellHandler = std::move(handler); }
+    void onWebMessage(const QString &text);
+
+private:
+    void handle(const ShellMessage &message);
+    void handle(const NotifyMessage &message);
+    void handle(const EnvironmentScopeAnswer &message);
+    void handle(const CopilotCredentialsAnswer &message);
+    template<typename Message>
+    void handle(const Message &) {}  // kinds whose features have not landed: dropped
+    QCoro::Task<> drainShellQueue();
+
+    AppShell &m_app;
+    ShellHandler m_shellHandler;
+    QQueue<ShellMessage> m_shellQueue;
+    bool m_draining = false;
+};

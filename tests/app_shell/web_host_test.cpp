@@ -1,0 +1,166 @@
+#include "web_host_fixture.h"
+
+#include "app_shell/web_message_dispatcher.h"
+
+#include "app_shell/offline_view.h"
+
+#include <QPushButton>
+#include <QWebEngineView>
+
+namespace {
+const QString kSignInAsAda = QStringLiteral("/api/dev/sign-in?user=ada&next=");
+
+class WebHost : public WebHostFixture {
+protected:
+    void signIn()
+    {
+        ASSERT_TRUE(waitForLoad("/home"));
+        shell->navigate(kSignInAsAda + "/home");
+        ASSERT_TRUE(waitForScript("document.getElementById('account')?.dataset.signedIn === 'yes'"));
+        ASSERT_TRUE(waitForScript("window.olvaDesktop?.isApp === true"));
+    }
+};
+
+TEST_F(WebHost, HomeLoadsWithTheBridgeAndAPageToken)
+{
+    ASSERT_TRUE(waitForLoad("/home"));
+    ASSERT_TRUE(waitForScript("window.olvaDesktop?.isApp === true"));
+    EXPECT_EQ(eval("window.olvaDesktop.platform").toString(), QStringLiteral("linux"));
+    EXPECT_EQ(eval("typeof window.olvaDesktop.shell").toString(), QStringLiteral("function"));
+    ASSERT_TRUE(shell->pageHost().currentPage().has_value());
+    EXPECT_EQ(shell->pageHost().currentPage()->size(), 16);
+    EXPECT_TRUE(eval("navigator.userAgent").toString().endsWith(
+        QStringLiteral(" OlvaApp/") + shell->config().version + QStringLiteral(" (linux)")));
+}
+
+TEST_F(WebHost, AFrameGetsOnlyTheBaseObject)
+{
+    ASSERT_TRUE(waitForLoad("/home"));
+    shell->navigate("/frame");
+    ASSERT_TRUE(waitForLoad("/frame"));
+    const QString frame = QStringLiteral("document.getElementById('frame').contentWindow.olvaDesktop");
+    ASSERT_TRUE(waitForScript(frame + "?.isApp === true"));
+    EXPECT_EQ(eval("typeof " + frame + ".shell").toString(), QStringLiteral("undefined"));
+    EXPECT_EQ(eval("typeof " + frame + ".copilot").toString(), QStringLiteral("undefined"));
+    EXPECT_EQ(eval("typeof " + frame + ".notify").toString(), QStringLiteral("function"));
+}
+
+TEST_F(WebHost, APageOfAnotherOriginGetsNoComputerMembers)
+{
+    ASSERT_TRUE(waitForLoad("/home"));
+    page()->load(QUrl("data:text/html,<title>other</title><p>other origin</p>"));
+    ASSERT_TRUE(waitUntil([&] { return page()->url().scheme() == u"data" && !loading(); }, 10000));
+    ASSERT_TRUE(waitForScript("window.olvaDesktop?.isApp === true"));
+    EXPECT_EQ(eval("typeof window.olvaDesktop.shell").toString(), QStringLiteral("undefined"));
+    EXPECT_EQ(eval("typeof window.olvaDesktop.copilot").toString(), QStringLiteral("undefined"));
+    EXPECT_FALSE(shell->pageHost().currentPage().has_value());
+}
+
+TEST_F(WebHost, SameDocumentNavigationKeepsTheTokenAndRebuildsTheBridge)
+{
+    ASSERT_TRUE(waitForLoad("/home"));
+    ASSERT_TRUE(waitForScript("window.olvaDesktop?.isApp === true"));
+    const auto token = shell->pageHost().currentPage();
+    eval("window.olvaDesktop.marker = 1; history.pushState({}, '', '/home?tab=inside')");
+    ASSERT_TRUE(waitForScript("window.olvaDesktop && window.olvaDesktop.marker === undefined"));
+    EXPECT_EQ(shell->pageHost().currentPage(), token);
+    EXPECT_EQ(eval("typeof window.olvaDesktop.shell").toString(), QStringLiteral("function"));
+
+    shell->reload();
+    ASSERT_TRUE(waitUntil([&] { return shell->pageHost().currentPage() && shell->pageHost().currentPage() != token; }));
+}
+
+TEST_F(WebHost, ShellCallsReachNativeCodeInCallOrder)
+{
+    QStringList received;
+    shell->dispatcher().setShellHandler([&](ShellMessage message) -> QCoro::Task<> {
+        received << message.action + u':' + message.text.value_or(QString());
+        co_return;
+    });
+    signIn();
+    eval("for (const text of ['a', 'b', 'c']) window.olvaDesktop.shell('input', 'Nova (dp_nova)', text, 'main');"
+         "window.olvaDesktop.shell('resize', 'Nova (dp_nova)', '30,100', 'main');");
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 4; }, 10000)) << received.join(u',').toStdString();
+    EXPECT_EQ(received, (QStringList{"input:a", "input:b", "input:c", "resize:30,100"}));
+}
+
+TEST_F(WebHost, APageNotificationIsShownAndItsClickLoadsTheInAppUrl)
+{
+    ASSERT_TRUE(waitForLoad("/home"));
+    ASSERT_TRUE(waitForScript("window.olvaDesktop?.isApp === true"));
+    const auto target = shell->config().appUri("/workers/team").toString();
+    eval(QStringLiteral("window.olvaDesktop.notify('   ', '<b>body</b>', '%1')").arg(target));
+    ASSERT_TRUE(waitUntil([&] { return host.notices.size() == 1; }));
+    EXPECT_EQ(host.notices[0].title, QStringLiteral("Olva"));
+    EXPECT_EQ(host.notices[0].body, QStringLiteral("<b>body</b>"));
+    host.notices[0].onClick();
+    EXPECT_TRUE(waitForLoad("/workers/team"));
+}
+
+TEST_F(WebHost, ANewWindowLinkToAnInAppUrlLoadsInPlaceAndExternalOnesLeave)
+{
+    ASSERT_TRUE(waitForLoad("/home"));
+    shell->navigate("/new-window");
+    ASSERT_TRUE(waitForLoad("/new-window"));
+    eval("document.getElementById('external-blank').click()");
+    ASSERT_TRUE(waitUntil([&] { return opener.opened.size() == 1; }));
+    EXPECT_EQ(opener.opened[0].scheme(), QStringLiteral("https"));
+    eval("document.getElementById('in-app-blank').click()");
+    EXPECT_TRUE(waitUntil([&] { return page()->url().path() != u"/new-window" && !loading(); }));
+    EXPECT_EQ(page()->url().host(), QStringLiteral("127.0.0.1"));
+    EXPECT_FALSE(shell->offline()) << "a refused navigation is not a network failure";
+}
+
+TEST_F(WebHost, TheSignInProviderOpensInTheBrowserNotInTheView)
+{
+    ASSERT_TRUE(waitForLoad("/home"));
+    shell->navigate("/login");
+    ASSERT_TRUE(waitForLoad("/login"));
+    eval("document.getElementById('google').click()");
+    ASSERT_TRUE(waitUntil([&] { return opener.opened.size() == 1; }));
+    EXPECT_EQ(opener.opened[0].path(), QStringLiteral("/api/app-auth/start"));
+    EXPECT_FALSE(opener.opened[0].query().contains(u"verifier"));
+    EXPECT_TRUE(shell->signingIn());
+    EXPECT_EQ(page()->url().path(), QStringLiteral("/login"));
+    EXPECT_FALSE(shell->offline());
+}
+
+TEST_F(WebHost, MicrophoneIsGrantedToTheWebApp)
+{
+    ASSERT_TRUE(waitForLoad("/home"));
+    shell->navigate("/microphone");
+    ASSERT_TRUE(waitForLoad("/microphone"));
+    ASSERT_TRUE(waitForScript("document.getElementById('result').textContent !== ''"));
+    // Headless there is no device: anything but a refused permission means it was granted.
+    EXPECT_FALSE(eval("document.getElementById('result').textContent").toString().contains(u"NotAllowed"));
+}
+
+TEST(WebHostOffline, ANetworkErrorShowsTheOfflineViewAndTryAgainLoadsHome)
+{
+    TempHome home;
+    PreferencesStore store(home.preferencesPath());
+    DesktopSettings settings(store);
+    RecordingShellHost host;
+    FakeUrlOpener opener;
+    int port = 0;
+    {
+        DevplatformProcess probe;
+        ASSERT_TRUE(probe.started());
+        port = probe.origin().port();
+    }
+    AppShell shell(settings, AppConfig::forTests(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port))), &host, opener);
+    shell.resize(800, 600);
+    shell.show();
+    shell.setUp({});
+    ASSERT_TRUE(waitUntil([&] { return shell.offline(); }, 20000));
+    EXPECT_FALSE(shell.loaded());
+
+    DevplatformProcess platform(port);
+    ASSERT_TRUE(platform.started());
+    auto *tryAgain = shell.findChild<QPushButton *>();
+    ASSERT_NE(tryAgain, nullptr);
+    shell.findChild<OfflineView *>()->retryRequested();
+    ASSERT_TRUE(waitUntil([&] { return shell.loaded() && !shell.offline(); }, 20000));
+    EXPECT_EQ(shell.webPage()->url().path(), QStringLiteral("/home"));
+}
+} // namespace
