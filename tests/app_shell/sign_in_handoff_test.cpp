@@ -41,6 +41,12 @@ private:
 
 class SignInHandoff : public testing::Test {
 protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "needs an X display (scripts/test runs under xvfb-run)";
+    }
+
     TempHome home;
     PreferencesStore store{home.preferencesPath()};
     DesktopSettings settings{store};

@@ -36,6 +36,9 @@ void setHeadlessTestDefaults(bool gui)
         if (!qEnvironmentVariableIsSet(name))
             qputenv(name, value);
     };
+    // A test that asks for X11 without a display still starts, and skips itself.
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") == u"xcb" && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (gui)
         setDefault("QT_QPA_PLATFORM", "offscreen");
     setDefault("QTWEBENGINE_DISABLE_SANDBOX", "1");
