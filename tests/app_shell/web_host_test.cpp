@@ -97,6 +97,17 @@ TEST_F(WebHost, APageNotificationIsShownAndItsClickLoadsTheInAppUrl)
     EXPECT_TRUE(waitForLoad("/workers/team"));
 }
 
+TEST_F(WebHost, WebNotificationsOfThePageBecomeNativeOnes)
+{
+    ASSERT_TRUE(waitForLoad("/home"));
+    ASSERT_TRUE(waitForScript("window.olvaDesktop?.isApp === true"));
+    EXPECT_EQ(eval("Notification.permission").toString(), QStringLiteral("granted"));
+    eval("new Notification('Ann replied', {body: 'See the plan'})");
+    ASSERT_TRUE(waitUntil([&] { return host.notices.size() == 1; }));
+    EXPECT_EQ(host.notices[0].title, QStringLiteral("Ann replied"));
+    EXPECT_EQ(host.notices[0].body, QStringLiteral("See the plan"));
+}
+
 TEST_F(WebHost, ANewWindowLinkToAnInAppUrlLoadsInPlaceAndExternalOnesLeave)
 {
     ASSERT_TRUE(waitForLoad("/home"));
