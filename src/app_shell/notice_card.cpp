@@ -26,7 +26,7 @@ NoticeCard::NoticeCard(int markSize, const QString &title, const QString &body, 
 {
     auto *outer = new QVBoxLayout(this);
     auto *card = new QWidget(this);
-    card->setMaximumWidth(360);
+    card->setFixedWidth(360);
     outer->addStretch();
     outer->addWidget(card, 0, Qt::AlignHCenter);
     outer->addStretch();
@@ -36,8 +36,8 @@ NoticeCard::NoticeCard(int markSize, const QString &title, const QString &body, 
     layout->setSpacing(0);
     auto *mark = new QLabel(card);
     mark->setPixmap(productMark(markSize, devicePixelRatioF()));
-    mark->setAlignment(Qt::AlignCenter);
-    layout->addWidget(mark);
+    mark->setFixedSize(markSize, markSize);
+    layout->addWidget(mark, 0, Qt::AlignHCenter);
     layout->addSpacing(20);
     layout->addWidget(plainLabel(title, "title", card));
     layout->addSpacing(8);
