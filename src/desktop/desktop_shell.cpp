@@ -23,8 +23,8 @@ const QString kSettings = QStringLiteral("settings");
 const QString kQuit = QStringLiteral("quit");
 
 // The Copilot hotkeys named in the tray labels (registered by Copilot itself).
-constexpr HotKey kCopilotOverlayKeys{HotKey::Control | HotKey::Option, Qt::Key_Space};
-constexpr HotKey kCopilotPauseKeys{HotKey::Control | HotKey::Option, Qt::Key_P};
+constexpr HotKey kCopilotOverlayKeys { HotKey::Control | HotKey::Option, Qt::Key_Space };
+constexpr HotKey kCopilotPauseKeys { HotKey::Control | HotKey::Option, Qt::Key_P };
 
 QString newIdentifier()
 {
@@ -39,17 +39,17 @@ QString withKeys(const QString &label, const HotKey &keys)
 QList<TrayItem> trayItems()
 {
     return {
-        {kOpen, QStringLiteral("Open Olva")},
-        {kVoice, withKeys(QStringLiteral("Talk to Olva"), DesktopShell::voiceHotKey().keys)},
+        { kOpen, QStringLiteral("Open Olva") },
+        { kVoice, withKeys(QStringLiteral("Talk to Olva"), DesktopShell::voiceHotKey().keys) },
         {},
-        {kCopilotOverlay, withKeys(QStringLiteral("Show or hide Olva Copilot"), kCopilotOverlayKeys)},
-        {kCopilotSession, QStringLiteral("Start or end a Copilot session")},
-        {kCopilotPause, withKeys(QStringLiteral("Pause or resume capture"), kCopilotPauseKeys)},
+        { kCopilotOverlay, withKeys(QStringLiteral("Show or hide Olva Copilot"), kCopilotOverlayKeys) },
+        { kCopilotSession, QStringLiteral("Start or end a Copilot session") },
+        { kCopilotPause, withKeys(QStringLiteral("Pause or resume capture"), kCopilotPauseKeys) },
         {},
-        {kUpdates, QStringLiteral("Check for updates")},
-        {kSettings, QStringLiteral("Settings…")},
+        { kUpdates, QStringLiteral("Check for updates") },
+        { kSettings, QStringLiteral("Settings…") },
         {},
-        {kQuit, QStringLiteral("Quit Olva")},
+        { kQuit, QStringLiteral("Quit Olva") },
     };
 }
 
@@ -60,9 +60,11 @@ void call(const std::function<void()> &function)
 }
 } // namespace
 
-DesktopShell::DesktopShell(DesktopSettings &settings, bool launchedInBackground,
-                           std::unique_ptr<PlatformServices> services)
-    : m_settings(settings), m_launchedInBackground(launchedInBackground), m_services(std::move(services))
+DesktopShell::DesktopShell(
+    DesktopSettings &settings, bool launchedInBackground, std::unique_ptr<PlatformServices> services)
+    : m_settings(settings)
+    , m_launchedInBackground(launchedInBackground)
+    , m_services(std::move(services))
 {
     if (!m_services)
         m_services = std::make_unique<PlatformServices>();
@@ -78,14 +80,14 @@ DesktopShell::~DesktopShell() = default;
 
 const HotKeyDefinition &DesktopShell::voiceHotKey()
 {
-    static const HotKeyDefinition definition{newIdentifier(), {HotKey::Command | HotKey::Shift, Qt::Key_Space}};
+    static const HotKeyDefinition definition { newIdentifier(), { HotKey::Command | HotKey::Shift, Qt::Key_Space } };
     return definition;
 }
 
 const HotKeyDefinition &DesktopShell::floatingHotKey()
 {
-    static const HotKeyDefinition definition{newIdentifier(),
-                                             {HotKey::Command | HotKey::Option | HotKey::Shift, Qt::Key_P}};
+    static const HotKeyDefinition definition { newIdentifier(),
+        { HotKey::Command | HotKey::Option | HotKey::Shift, Qt::Key_P } };
     return definition;
 }
 
@@ -134,7 +136,8 @@ QCoro::Task<> DesktopShell::attachSteps()
 void DesktopShell::buildTray()
 {
     auto *tray = m_services->tray.get();
-    m_trayReady = tray && tray->show(QIcon(QStringLiteral(":/assets/icon/tray.png")), QStringLiteral("Olva"), trayItems());
+    m_trayReady
+        = tray && tray->show(QIcon(QStringLiteral(":/assets/icon/tray.png")), QStringLiteral("Olva"), trayItems());
 }
 
 void DesktopShell::notify(const QString &title, const QString &body, std::function<void()> onClick)
@@ -187,14 +190,14 @@ void DesktopShell::applyVoiceShortcut()
         });
 }
 
-bool DesktopShell::registerHotKey(const HotKeyDefinition &hotKey, std::function<void()> onDown,
-                                  std::function<void()> onUp)
+bool DesktopShell::registerHotKey(
+    const HotKeyDefinition &hotKey, std::function<void()> onDown, std::function<void()> onUp)
 {
     m_hotKeyActions.remove(hotKey.identifier);
     auto *hotkeys = m_services->hotkeys.get();
     if (!hotkeys || !hotkeys->registerHotKey(hotKey.identifier, hotKey.keys))
         return false;
-    m_hotKeyActions.insert(hotKey.identifier, {std::move(onDown), std::move(onUp)});
+    m_hotKeyActions.insert(hotKey.identifier, { std::move(onDown), std::move(onUp) });
     return true;
 }
 
@@ -245,8 +248,8 @@ void DesktopShell::onWindowClose()
         return;
     m_backgroundNoticeShown = true;
     notify(QStringLiteral("Olva is still running"),
-           QStringLiteral("Find it in the ") + trayPlaceName() + QStringLiteral(". Quit from there to close it fully."),
-           {});
+        QStringLiteral("Find it in the ") + trayPlaceName() + QStringLiteral(". Quit from there to close it fully."),
+        {});
 }
 
 void DesktopShell::onWindowResized()
@@ -333,6 +336,6 @@ void DesktopShell::copilotFromTray(const QString &action)
     Q_UNUSED(action)
 }
 
-void DesktopShell::turnOnFloatingPerson() {}
+void DesktopShell::turnOnFloatingPerson() { }
 
-void DesktopShell::toggleFloatingPerson() {}
+void DesktopShell::toggleFloatingPerson() { }

@@ -31,10 +31,10 @@ public:
     // What the shell asks of the page host and the updater. The host fills these in;
     // an unset call does nothing.
     struct AppCalls final {
-        std::function<void(bool pressed)> voice;  // page event "olva:voice" {pressed}
-        std::function<void()> openAssistant;      // page event "olva:assistant-open"
-        std::function<void()> checkForUpdates;    // the manual update check
-        std::function<void()> openPreferences;    // the preferences dialog
+        std::function<void(bool pressed)> voice; // page event "olva:voice" {pressed}
+        std::function<void()> openAssistant; // page event "olva:assistant-open"
+        std::function<void()> checkForUpdates; // the manual update check
+        std::function<void()> openPreferences; // the preferences dialog
         // Installs a held download without relaunching, which ends the process. Returns
         // the failure, or nothing when no download is held.
         std::function<QCoro::Task<std::optional<QString>>()> installHeldUpdate;

@@ -17,12 +17,13 @@ QString stringElement(const QString &text)
 QByteArray launchAgentPlist(const QString &appId, const QString &appPath)
 {
     QString arguments;
-    for (const auto &argument : {QStringLiteral("/usr/bin/open"), QStringLiteral("-a"), appPath,
-                                 QStringLiteral("--args"), QStringLiteral("--background")})
+    for (const auto &argument : { QStringLiteral("/usr/bin/open"), QStringLiteral("-a"), appPath,
+             QStringLiteral("--args"), QStringLiteral("--background") })
         arguments += stringElement(argument);
-    const QStringList lines{
+    const QStringList lines {
         QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>)"),
-        QStringLiteral(R"(<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">)"),
+        QStringLiteral(
+            R"(<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">)"),
         QStringLiteral(R"(<plist version="1.0">)"),
         QStringLiteral("<dict>"),
         QStringLiteral("  <key>Label</key>") + stringElement(appId),

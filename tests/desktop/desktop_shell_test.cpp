@@ -11,14 +11,14 @@
 #include <gtest/gtest.h>
 
 namespace {
-const HotKey kVoiceKeys{HotKey::Command | HotKey::Shift, Qt::Key_Space};
-const HotKey kFloatingKeys{HotKey::Command | HotKey::Option | HotKey::Shift, Qt::Key_P};
+const HotKey kVoiceKeys { HotKey::Command | HotKey::Shift, Qt::Key_Space };
+const HotKey kFloatingKeys { HotKey::Command | HotKey::Option | HotKey::Shift, Qt::Key_P };
 
 // A shell on fakes; table rows build one each.
 struct ShellRig {
     TempHome home;
-    PreferencesStore store{home.preferencesPath()};
-    DesktopSettings settings{store};
+    PreferencesStore store { home.preferencesPath() };
+    DesktopSettings settings { store };
     FakePlatform platform;
     FakeTray *tray = nullptr;
     FakeGlobalHotkeys *hotkeys = nullptr;
@@ -53,17 +53,22 @@ struct ShellRig {
     DesktopShell::AppCalls recordingCalls()
     {
         DesktopShell::AppCalls app;
-        app.voice = [this](bool pressed) { calls << (pressed ? QStringLiteral("voice pressed") : QStringLiteral("voice released")); };
+        app.voice = [this](bool pressed) {
+            calls << (pressed ? QStringLiteral("voice pressed") : QStringLiteral("voice released"));
+        };
         app.openAssistant = [this] { calls << QStringLiteral("assistant-open, window ") + windowState(); };
         app.checkForUpdates = [this] { calls << QStringLiteral("check for updates"); };
         app.openPreferences = [this] { calls << QStringLiteral("preferences, window ") + windowState(); };
         return app;
     }
 
-    bool quitFinished() { return waitUntil([&] { return shell->window() == nullptr; }); }
+    bool quitFinished()
+    {
+        return waitUntil([&] { return shell->window() == nullptr; });
+    }
 };
 
-struct ShellFixture : testing::Test, ShellRig {};
+struct ShellFixture : testing::Test, ShellRig { };
 
 TEST_F(ShellFixture, TrayMenuListsItsItemsInOrderWithLinuxShortcuts)
 {
@@ -75,7 +80,7 @@ TEST_F(ShellFixture, TrayMenuListsItsItemsInOrderWithLinuxShortcuts)
     QStringList menu;
     for (const auto &item : tray->items())
         menu << (item.key.isEmpty() ? QStringLiteral("-") : item.key + u'=' + item.label);
-    const QStringList expected{
+    const QStringList expected {
         QStringLiteral("open=Open Olva"),
         QStringLiteral("voice=Talk to Olva (Ctrl+Shift+Space)"),
         QStringLiteral("-"),
@@ -99,15 +104,15 @@ TEST_F(ShellFixture, TrayItemsAct)
         const char *window;
     };
     const Case cases[] = {
-        {"open", {}, "shown"},
-        {"voice", {QStringLiteral("assistant-open, window shown")}, "shown"},
+        { "open", {}, "shown" },
+        { "voice", { QStringLiteral("assistant-open, window shown") }, "shown" },
         // Copilot settings are not loaded: its items do nothing yet.
-        {"copilot-overlay", {}, "hidden"},
-        {"copilot-session", {}, "hidden"},
-        {"copilot-pause", {}, "hidden"},
-        {"updates", {QStringLiteral("check for updates")}, "hidden"},
-        {"settings", {QStringLiteral("preferences, window shown")}, "shown"},
-        {"no-such-item", {}, "hidden"},
+        { "copilot-overlay", {}, "hidden" },
+        { "copilot-session", {}, "hidden" },
+        { "copilot-pause", {}, "hidden" },
+        { "updates", { QStringLiteral("check for updates") }, "hidden" },
+        { "settings", { QStringLiteral("preferences, window shown") }, "shown" },
+        { "no-such-item", {}, "hidden" },
     };
     start();
     for (const auto &row : cases) {
@@ -134,10 +139,10 @@ TEST_F(ShellFixture, VoiceKeyIsPushToTalk)
 {
     start();
     ASSERT_TRUE(hotkeys->press(kVoiceKeys));
-    const QStringList onPress{QStringLiteral("voice pressed"), QStringLiteral("assistant-open, window shown")};
+    const QStringList onPress { QStringLiteral("voice pressed"), QStringLiteral("assistant-open, window shown") };
     EXPECT_EQ(calls, onPress);
     ASSERT_TRUE(hotkeys->release(kVoiceKeys));
-    EXPECT_EQ(calls, onPress + QStringList{QStringLiteral("voice released")});
+    EXPECT_EQ(calls, onPress + QStringList { QStringLiteral("voice released") });
 }
 
 TEST_F(ShellFixture, VoiceShortcutFollowsThePreference)
@@ -156,7 +161,7 @@ TEST_F(ShellFixture, VoiceShortcutFollowsThePreference)
 
 TEST_F(ShellFixture, AKeyHeldElsewhereIsMissingAndAttachGoesOn)
 {
-    hotkeys->heldElsewhere = {kVoiceKeys};
+    hotkeys->heldElsewhere = { kVoiceKeys };
     start();
     EXPECT_FALSE(hotkeys->isRegistered(DesktopShell::voiceHotKey().identifier));
     EXPECT_EQ(hotkeys->registered().value(DesktopShell::floatingHotKey().identifier), kFloatingKeys);
@@ -175,7 +180,7 @@ TEST_F(ShellFixture, ClosingHidesTheWindowAndTellsOnce)
     ASSERT_EQ(platform.notifier->shown().size(), 1);
     EXPECT_EQ(platform.notifier->shown().first().title, QStringLiteral("Olva is still running"));
     EXPECT_EQ(platform.notifier->shown().first().body,
-              QStringLiteral("Find it in the system tray. Quit from there to close it fully."));
+        QStringLiteral("Find it in the system tray. Quit from there to close it fully."));
     waitUntil([] { return false; }, 100);
     EXPECT_NE(shell->window(), nullptr);
 }
@@ -188,8 +193,8 @@ TEST_F(ShellFixture, ClosingQuitsWithoutBackgroundRunningOrTray)
         bool trayHost;
     };
     const Case cases[] = {
-        {"background running off", false, true},
-        {"no tray host", true, false},
+        { "background running off", false, true },
+        { "no tray host", true, false },
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
@@ -208,11 +213,12 @@ TEST_F(ShellFixture, ClosingQuitsWithoutBackgroundRunningOrTray)
 TEST_F(ShellFixture, ANotificationClickBringsTheWindowForwardThenActs)
 {
     start();
-    shell->notify(QStringLiteral("t"), QStringLiteral("b"), [this] { calls << QStringLiteral("action, window ") + windowState(); });
+    shell->notify(QStringLiteral("t"), QStringLiteral("b"),
+        [this] { calls << QStringLiteral("action, window ") + windowState(); });
     ASSERT_EQ(platform.notifier->shown().size(), 1);
     EXPECT_TRUE(calls.isEmpty());
     platform.notifier->click(0);
-    EXPECT_EQ(calls, QStringList{QStringLiteral("action, window shown")});
+    EXPECT_EQ(calls, QStringList { QStringLiteral("action, window shown") });
 }
 
 TEST_F(ShellFixture, QuitInstallsAHeldUpdateFirstAndQuitsEvenWhenThatFails)
@@ -223,8 +229,8 @@ TEST_F(ShellFixture, QuitInstallsAHeldUpdateFirstAndQuitsEvenWhenThatFails)
         QStringList calls;
     };
     const Case cases[] = {
-        {"automatic updates on, install fails", true, {QStringLiteral("install")}},
-        {"automatic updates off", false, {}},
+        { "automatic updates on, install fails", true, { QStringLiteral("install") } },
+        { "automatic updates off", false, {} },
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);

@@ -12,7 +12,7 @@ const QString kExecutable = QStringLiteral("/opt/olva/olva");
 
 struct LoginFixture : testing::Test {
     TempHome home;
-    LaunchAtLogin login{kAppId, kExecutable};
+    LaunchAtLogin login { kAppId, kExecutable };
     QString entryPath() const { return home.configHome() + QStringLiteral("/autostart/ai.olva.desktop.desktop"); }
 };
 
@@ -38,8 +38,8 @@ TEST_F(LoginFixture, WithoutAnAbsoluteHomeNothingIsWritten)
         QByteArray configHome;
     };
     const Case cases[] = {
-        {"relative home, no config home", "relative/home", ""},
-        {"unset home, relative config home", "", "relative/config"},
+        { "relative home, no config home", "relative/home", "" },
+        { "unset home, relative config home", "", "relative/config" },
     };
     const auto before = QDir::currentPath();
     QDir::setCurrent(home.path());
@@ -51,10 +51,10 @@ TEST_F(LoginFixture, WithoutAnAbsoluteHomeNothingIsWritten)
         EXPECT_FALSE(login.isEnabled());
     }
     QDir::setCurrent(before);
-    const QStringList untouched{QStringLiteral("cache"), QStringLiteral("config"), QStringLiteral("data"),
-                                QStringLiteral("runtime")};
-    EXPECT_EQ(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden, QDir::Name),
-              untouched);
+    const QStringList untouched { QStringLiteral("cache"), QStringLiteral("config"), QStringLiteral("data"),
+        QStringLiteral("runtime") };
+    EXPECT_EQ(
+        QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden, QDir::Name), untouched);
 }
 
 TEST_F(LoginFixture, ConfigHomeFallsBackToDotConfigInHome)

@@ -38,8 +38,8 @@ TEST_F(NotifierFixture, BodyIsEscapedWhereTheServerReadsMarkup)
     };
     const QString text = QStringLiteral("<b>1 & 2</b> > 0");
     const Case cases[] = {
-        {"server reads markup", true, QStringLiteral("&lt;b&gt;1 &amp; 2&lt;/b&gt; &gt; 0")},
-        {"server shows bodies as they are", false, text},
+        { "server reads markup", true, QStringLiteral("&lt;b&gt;1 &amp; 2&lt;/b&gt; &gt; 0") },
+        { "server shows bodies as they are", false, text },
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);

@@ -13,8 +13,8 @@ QByteArray expectedPlist(const char *escapedPath)
 <plist version="1.0">
 <dict>
   <key>Label</key><string>ai.olva.desktop</string>
-  <key>ProgramArguments</key><array><string>/usr/bin/open</string><string>-a</string><string>)") +
-           escapedPath + R"(</string><string>--args</string><string>--background</string></array>
+  <key>ProgramArguments</key><array><string>/usr/bin/open</string><string>-a</string><string>)")
+        + escapedPath + R"(</string><string>--args</string><string>--background</string></array>
   <key>RunAtLoad</key><true/>
 </dict>
 </plist>
@@ -29,9 +29,10 @@ TEST(LaunchAgentPlist, OpensTheBundleHiddenWithItsPathEscapedForXml)
         const char *written;
     };
     const Case cases[] = {
-        {"plain bundle", QStringLiteral("/Applications/Olva.app"), "/Applications/Olva.app"},
-        {"ampersand", QStringLiteral("/Users/a/R&D/Olva.app"), "/Users/a/R&amp;D/Olva.app"},
-        {"angle brackets and quotes", QStringLiteral("/Apps/<\"x'>/Olva.app"), "/Apps/&lt;&quot;x&apos;&gt;/Olva.app"},
+        { "plain bundle", QStringLiteral("/Applications/Olva.app"), "/Applications/Olva.app" },
+        { "ampersand", QStringLiteral("/Users/a/R&D/Olva.app"), "/Users/a/R&amp;D/Olva.app" },
+        { "angle brackets and quotes", QStringLiteral("/Apps/<\"x'>/Olva.app"),
+            "/Apps/&lt;&quot;x&apos;&gt;/Olva.app" },
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
@@ -42,9 +43,9 @@ TEST(LaunchAgentPlist, OpensTheBundleHiddenWithItsPathEscapedForXml)
 TEST(LaunchAgentPlist, BundleIsTheLastComponentEndingInApp)
 {
     EXPECT_EQ(applicationBundlePath(QStringLiteral("/Applications/Olva.app/Contents/MacOS/Olva")),
-              QStringLiteral("/Applications/Olva.app"));
+        QStringLiteral("/Applications/Olva.app"));
     EXPECT_EQ(applicationBundlePath(QStringLiteral("/a/Outer.app/Contents/Inner.app/Contents/MacOS/x")),
-              QStringLiteral("/a/Outer.app/Contents/Inner.app"));
+        QStringLiteral("/a/Outer.app/Contents/Inner.app"));
     EXPECT_EQ(applicationBundlePath(QStringLiteral("/usr/bin/olva")), std::nullopt);
 }
 
@@ -56,10 +57,10 @@ TEST(XdgAutostartEntry, StartsTheExecutableInTheBackgroundWithItsPathQuoted)
         const char *exec;
     };
     const Case cases[] = {
-        {"plain path", QStringLiteral("/opt/olva/olva"), R"(Exec="/opt/olva/olva" --background)"},
-        {"blank", QStringLiteral("/opt/my apps/olva"), R"(Exec="/opt/my apps/olva" --background)"},
-        {"shell characters", QStringLiteral("/opt/$x`y\"/olva"), R"(Exec="/opt/\\$x\\`y\\"/olva" --background)"},
-        {"percent", QStringLiteral("/opt/100%/olva"), R"(Exec="/opt/100%%/olva" --background)"},
+        { "plain path", QStringLiteral("/opt/olva/olva"), R"(Exec="/opt/olva/olva" --background)" },
+        { "blank", QStringLiteral("/opt/my apps/olva"), R"(Exec="/opt/my apps/olva" --background)" },
+        { "shell characters", QStringLiteral("/opt/$x`y\"/olva"), R"(Exec="/opt/\\$x\\`y\\"/olva" --background)" },
+        { "percent", QStringLiteral("/opt/100%/olva"), R"(Exec="/opt/100%%/olva" --background)" },
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);

@@ -1,6 +1,9 @@
 #include "private_session.h"
 
+#include "support/wait.h"
+
 #include <QProcess>
+#include <QSystemTrayIcon>
 
 #include <csignal>
 #include <fcntl.h>
@@ -8,7 +11,6 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
 #include <vector>
 
 namespace {
@@ -33,7 +35,7 @@ namespace {
 QString readLine(int fd, int timeoutMs)
 {
     QByteArray line;
-    pollfd pfd{fd, POLLIN, 0};
+    pollfd pfd { fd, POLLIN, 0 };
     while (!line.endsWith('\n') && poll(&pfd, 1, timeoutMs) > 0) {
         char buffer[256];
         const auto n = read(fd, buffer, sizeof buffer);
@@ -72,15 +74,15 @@ bool AnnouncingDaemon::start(const QStringList &arguments, int timeoutMs)
 
 void PrivateSession::start()
 {
-    const QStringList xvfb{QStringLiteral("Xvfb"), QStringLiteral("-displayfd"), QStringLiteral("{fd}"),
-                           QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24"),
-                           QStringLiteral("-nolisten"), QStringLiteral("tcp")};
+    const QStringList xvfb { QStringLiteral("Xvfb"), QStringLiteral("-displayfd"), QStringLiteral("{fd}"),
+        QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+        QStringLiteral("tcp") };
     if (m_display.start(xvfb)) {
         qputenv("DISPLAY", (u':' + m_display.announcement()).toLocal8Bit());
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
-    const QStringList bus{QStringLiteral("dbus-daemon"), QStringLiteral("--session"), QStringLiteral("--nofork"),
-                          QStringLiteral("--print-address={fd}")};
+    const QStringList bus { QStringLiteral("dbus-daemon"), QStringLiteral("--session"), QStringLiteral("--nofork"),
+        QStringLiteral("--print-address={fd}") };
     if (m_bus.start(bus))
         qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus.announcement().toLocal8Bit());
 }
@@ -96,4 +98,38 @@ bool runTool(const QString &program, const QStringList &arguments)
     QProcess process;
     process.start(program, arguments);
     return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QString toolOutput(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    const bool ok
+        = process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return ok ? QString::fromLocal8Bit(process.readAllStandardOutput()) : QString();
+}
+
+TrayHost::TrayHost()
+    : m_process(new QProcess)
+{
+    m_process->start(QStringLiteral("trayer"),
+        { QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
+            QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("32"),
+            QStringLiteral("--SetDockType"), QStringLiteral("false") });
+    m_ready = m_process->waitForStarted() && waitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000);
+}
+
+TrayHost::~TrayHost()
+{
+    m_process->kill();
+    m_process->waitForFinished(3000);
+    delete m_process;
+    // Qt learns of the host's end through X events; later tests must see no tray.
+    waitUntil([] { return !QSystemTrayIcon::isSystemTrayAvailable(); }, 3000);
+}
+
+bool TrayHost::holds(const QSystemTrayIcon *icon)
+{
+    // Until the host has placed it, the icon reports its own size at the origin.
+    return icon && icon->geometry().width() > 0 && icon->geometry().x() > 0;
 }

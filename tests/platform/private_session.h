@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+class QProcess;
+class QSystemTrayIcon;
+
 #include <sys/types.h>
 
 // A helper daemon that announces where it listens on a pipe (Xvfb -displayfd,
@@ -43,3 +46,22 @@ PrivateSession &privateSession();
 
 // Runs a command to its end (xdotool and the like); true when it exited with 0.
 bool runTool(const QString &program, const QStringList &arguments);
+// The same, returning what it printed (empty when it failed).
+QString toolOutput(const QString &program, const QStringList &arguments);
+
+// A tray host (trayer) on the private display, for the life of the object.
+class TrayHost final {
+public:
+    TrayHost();
+    ~TrayHost();
+    TrayHost(const TrayHost &) = delete;
+    TrayHost &operator=(const TrayHost &) = delete;
+    // True once the host owns the tray, so that tray icons can show.
+    bool ready() const { return m_ready; }
+    // True once `icon` sits in the host, at the top right of the screen.
+    static bool holds(const QSystemTrayIcon *icon);
+
+private:
+    QProcess *m_process;
+    bool m_ready = false;
+};

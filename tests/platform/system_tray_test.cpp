@@ -2,18 +2,15 @@
 #include "private_session.h"
 #include "support/wait.h"
 
-#include <QGuiApplication>
-#include <QProcess>
-#include <QScreen>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 namespace {
-const QList<TrayItem> kItems{
-    {QStringLiteral("open"), QStringLiteral("Open Olva")},
+const QList<TrayItem> kItems {
+    { QStringLiteral("open"), QStringLiteral("Open Olva") },
     {},
-    {QStringLiteral("both"), QStringLiteral("Save & quit")},
+    { QStringLiteral("both"), QStringLiteral("Save & quit") },
 };
 
 QIcon trayIcon()
@@ -23,9 +20,9 @@ QIcon trayIcon()
 
 bool clickAt(const QPoint &global, int button)
 {
-    return runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(global.x()),
-                                               QString::number(global.y()), QStringLiteral("click"),
-                                               QString::number(button)});
+    return runTool(QStringLiteral("xdotool"),
+        { QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+            QStringLiteral("click"), QString::number(button) });
 }
 
 QStringList menuTexts(const QMenu *menu)
@@ -42,20 +39,6 @@ struct TrayFixture : testing::Test {
         if (!privateSession().hasDisplay())
             GTEST_SKIP() << "no private X display (Xvfb missing)";
     }
-    void TearDown() override
-    {
-        host.kill();
-        host.waitForFinished(3000);
-    }
-    bool startTrayHost()
-    {
-        host.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                                              QStringLiteral("right"), QStringLiteral("--widthtype"),
-                                              QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("32"),
-                                              QStringLiteral("--SetDockType"), QStringLiteral("false")});
-        return host.waitForStarted() && waitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000);
-    }
-    QProcess host;
     SystemTray tray;
 };
 
@@ -67,20 +50,17 @@ TEST_F(TrayFixture, WithoutATrayHostNothingIsShown)
 
 TEST_F(TrayFixture, WithATrayHostTheIconShowsAndItsMenuActs)
 {
-    ASSERT_TRUE(startTrayHost()) << "trayer did not take the tray";
+    TrayHost host;
+    ASSERT_TRUE(host.ready()) << "trayer did not take the tray";
     QSignalSpy clicked(&tray, &Tray::itemClicked);
     ASSERT_TRUE(tray.show(trayIcon(), QStringLiteral("Olva"), kItems));
-    ASSERT_TRUE(waitUntil([&] { return tray.icon()->geometry().width() > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return TrayHost::holds(tray.icon()); }));
     EXPECT_EQ(tray.icon()->toolTip(), QStringLiteral("Olva"));
-    if (const auto path = qEnvironmentVariable("OLVA_TRAY_SCREENSHOT"); !path.isEmpty()) {
-        waitUntil([] { return false; }, 500);
-        QGuiApplication::primaryScreen()->grabWindow(0).save(path);
-    }
 
     ASSERT_TRUE(clickAt(tray.icon()->geometry().center(), 3));
     auto *menu = tray.icon()->contextMenu();
     ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }));
-    const QStringList expected{QStringLiteral("Open Olva"), QStringLiteral("-"), QStringLiteral("Save & quit")};
+    const QStringList expected { QStringLiteral("Open Olva"), QStringLiteral("-"), QStringLiteral("Save & quit") };
     EXPECT_EQ(menuTexts(menu), expected);
     const auto *open = menu->actions().first();
     ASSERT_TRUE(clickAt(menu->mapToGlobal(menu->actionGeometry(const_cast<QAction *>(open)).center()), 1));

@@ -8,9 +8,11 @@ const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 } // namespace
 
 TestNotificationService::TestNotificationService(bool bodyMarkup, const QString &connectionName)
-    : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName)), m_bodyMarkup(bodyMarkup)
+    : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName))
+    , m_bodyMarkup(bodyMarkup)
 {
-    m_registered = m_bus.registerObject(kPath, this, QDBusConnection::ExportAllSlots) && m_bus.registerService(kService);
+    m_registered
+        = m_bus.registerObject(kPath, this, QDBusConnection::ExportAllSlots) && m_bus.registerService(kService);
 }
 
 TestNotificationService::~TestNotificationService()
@@ -21,22 +23,22 @@ TestNotificationService::~TestNotificationService()
 }
 
 uint TestNotificationService::Notify(const QString &appName, uint, const QString &, const QString &summary,
-                                     const QString &body, const QStringList &actions, const QVariantMap &, int)
+    const QString &body, const QStringList &actions, const QVariantMap &, int)
 {
     const uint id = m_nextId++;
-    m_received.append({id, appName, summary, body, actions});
+    m_received.append({ id, appName, summary, body, actions });
     return id;
 }
 
 QStringList TestNotificationService::GetCapabilities()
 {
-    QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body")};
+    QStringList capabilities { QStringLiteral("actions"), QStringLiteral("body") };
     if (m_bodyMarkup)
         capabilities << QStringLiteral("body-markup");
     return capabilities;
 }
 
-void TestNotificationService::CloseNotification(uint) {}
+void TestNotificationService::CloseNotification(uint) { }
 
 void TestNotificationService::invokeAction(uint id, const QString &actionKey)
 {

@@ -23,7 +23,8 @@ public:
     };
 
     // `bodyMarkup`: whether the server announces that it reads markup in bodies.
-    explicit TestNotificationService(bool bodyMarkup = true, const QString &connectionName = QStringLiteral("test-notifications"));
+    explicit TestNotificationService(
+        bool bodyMarkup = true, const QString &connectionName = QStringLiteral("test-notifications"));
     ~TestNotificationService() override;
 
     bool registered() const { return m_registered; }
@@ -32,7 +33,7 @@ public:
 
 public Q_SLOTS:
     uint Notify(const QString &appName, uint replacesId, const QString &appIcon, const QString &summary,
-                const QString &body, const QStringList &actions, const QVariantMap &hints, int timeout);
+        const QString &body, const QStringList &actions, const QVariantMap &hints, int timeout);
     QStringList GetCapabilities();
     void CloseNotification(uint id);
 

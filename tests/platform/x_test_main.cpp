@@ -1,9 +1,9 @@
 // The main of test programs that need X or a session bus: each program runs on a
 // display and a bus of its own.
-#include <QApplication>
-
 #include "private_session.h"
 #include "support/test_env.h"
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 

@@ -4,21 +4,21 @@
 
 #include <QSignalSpy>
 
+#include <gtest/gtest.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
-#include <gtest/gtest.h>
-
 namespace {
 const QString kVoice = QStringLiteral("voice");
-constexpr HotKey kCtrlShiftSpace{HotKey::Command | HotKey::Shift, Qt::Key_Space};
+constexpr HotKey kCtrlShiftSpace { HotKey::Command | HotKey::Shift, Qt::Key_Space };
 
 // Another program on the same display, holding key combinations of its own.
 class OtherClient final {
 public:
     OtherClient(const OtherClient &) = delete;
     OtherClient &operator=(const OtherClient &) = delete;
-    OtherClient() : m_connection(xcb_connect(nullptr, nullptr))
+    OtherClient()
+        : m_connection(xcb_connect(nullptr, nullptr))
     {
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
     }
@@ -29,8 +29,8 @@ public:
     {
         auto *symbols = xcb_key_symbols_alloc(m_connection);
         auto *codes = xcb_key_symbols_get_keycode(symbols, ' ');
-        const auto cookie = xcb_grab_key_checked(m_connection, 0, m_root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT | locks,
-                                                 codes[0], XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        const auto cookie = xcb_grab_key_checked(m_connection, 0, m_root,
+            XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT | locks, codes[0], XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         free(codes);
         xcb_key_symbols_free(symbols);
         auto *error = xcb_request_check(m_connection, cookie);
@@ -71,14 +71,14 @@ TEST_F(HotkeysFixture, OnePressAndOneReleaseReachTheHandler)
 {
     struct Case {
         const char *name;
-        QStringList before;   // lock keys toggled on first
+        QStringList before; // lock keys toggled on first
         QStringList releases; // xdotool keyup groups, in order
     };
     const Case cases[] = {
-        {"keys released together", {}, {QStringLiteral("ctrl+shift+space")}},
-        {"modifiers released first", {}, {QStringLiteral("ctrl+shift"), QStringLiteral("space")}},
-        {"num lock on", {QStringLiteral("Num_Lock")}, {QStringLiteral("ctrl+shift+space")}},
-        {"caps lock on", {QStringLiteral("Caps_Lock")}, {QStringLiteral("ctrl+shift+space")}},
+        { "keys released together", {}, { QStringLiteral("ctrl+shift+space") } },
+        { "modifiers released first", {}, { QStringLiteral("ctrl+shift"), QStringLiteral("space") } },
+        { "num lock on", { QStringLiteral("Num_Lock") }, { QStringLiteral("ctrl+shift+space") } },
+        { "caps lock on", { QStringLiteral("Caps_Lock") }, { QStringLiteral("ctrl+shift+space") } },
     };
     ASSERT_TRUE(hotkeys->isAvailable());
     ASSERT_TRUE(hotkeys->registerHotKey(kVoice, kCtrlShiftSpace));
@@ -87,26 +87,26 @@ TEST_F(HotkeysFixture, OnePressAndOneReleaseReachTheHandler)
         pressed->clear();
         released->clear();
         for (const auto &lock : row.before)
-            ASSERT_TRUE(xdotool({QStringLiteral("key"), lock}));
-        ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+shift+space")}));
+            ASSERT_TRUE(xdotool({ QStringLiteral("key"), lock }));
+        ASSERT_TRUE(xdotool({ QStringLiteral("keydown"), QStringLiteral("ctrl+shift+space") }));
         ASSERT_TRUE(waitUntil([&] { return pressed->size() == 1; }));
         EXPECT_EQ(pressed->first().first().toString(), kVoice);
         EXPECT_EQ(released->size(), 0);
         for (const auto &keys : row.releases)
-            ASSERT_TRUE(xdotool({QStringLiteral("keyup"), keys}));
+            ASSERT_TRUE(xdotool({ QStringLiteral("keyup"), keys }));
         ASSERT_TRUE(waitUntil([&] { return released->size() == 1; }));
         EXPECT_EQ(released->first().first().toString(), kVoice);
         for (const auto &lock : row.before)
-            ASSERT_TRUE(xdotool({QStringLiteral("key"), lock}));
+            ASSERT_TRUE(xdotool({ QStringLiteral("key"), lock }));
     }
 }
 
 TEST_F(HotkeysFixture, HoldingTheKeysGivesNoExtraEvents)
 {
     ASSERT_TRUE(hotkeys->registerHotKey(kVoice, kCtrlShiftSpace));
-    ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+shift+space")}));
+    ASSERT_TRUE(xdotool({ QStringLiteral("keydown"), QStringLiteral("ctrl+shift+space") }));
     settle(1000);
-    ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl+shift+space")}));
+    ASSERT_TRUE(xdotool({ QStringLiteral("keyup"), QStringLiteral("ctrl+shift+space") }));
     ASSERT_TRUE(waitUntil([&] { return released->size() >= 1; }));
     settle();
     EXPECT_EQ(pressed->size(), 1);
@@ -129,7 +129,7 @@ TEST_F(HotkeysFixture, AKeyHeldByAnotherProgramIsMissingSilently)
     ASSERT_TRUE(other.grabCtrlShiftSpace());
     EXPECT_FALSE(hotkeys->registerHotKey(kVoice, kCtrlShiftSpace));
     EXPECT_FALSE(hotkeys->isRegistered(kVoice));
-    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+space")}));
+    ASSERT_TRUE(xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+shift+space") }));
     settle();
     EXPECT_EQ(pressed->size(), 0);
     // The lock-key variants taken before the refusal were let go again (Num Lock is Mod2 here).

@@ -14,8 +14,8 @@ const QString kDefaultAction = QStringLiteral("default");
 QDBusMessage serviceCall(const QString &method)
 {
     return QDBusMessage::createMethodCall(QString::fromLatin1(NotificationsInterface::kService),
-                                          QString::fromLatin1(NotificationsInterface::kPath),
-                                          QString::fromLatin1(NotificationsInterface::kService), method);
+        QString::fromLatin1(NotificationsInterface::kPath), QString::fromLatin1(NotificationsInterface::kService),
+        method);
 }
 
 // Servers with "body-markup" read the body as a small XML-like markup; plain text
@@ -38,7 +38,10 @@ QString escapeMarkup(const QString &text)
 }
 } // namespace
 
-FreedesktopNotifier::FreedesktopNotifier(QObject *parent) : Notifier(parent) {}
+FreedesktopNotifier::FreedesktopNotifier(QObject *parent)
+    : Notifier(parent)
+{
+}
 
 FreedesktopNotifier::~FreedesktopNotifier() = default;
 
@@ -52,7 +55,7 @@ bool FreedesktopNotifier::initialize(const QString &appName)
         m_service = new NotificationsInterface(bus, this);
         connect(m_service, &NotificationsInterface::ActionInvoked, this, &FreedesktopNotifier::onActionInvoked);
         connect(m_service, &NotificationsInterface::NotificationClosed, this,
-                [this](uint id, uint) { m_onClick.remove(id); });
+            [this](uint id, uint) { m_onClick.remove(id); });
     }
     return true;
 }
@@ -73,7 +76,7 @@ QCoro::Task<> FreedesktopNotifier::post(QString title, QString body, std::functi
     QVariantMap hints;
     if (!QGuiApplication::desktopFileName().isEmpty())
         hints.insert(QStringLiteral("desktop-entry"), QGuiApplication::desktopFileName());
-    const QStringList actions{kDefaultAction, QStringLiteral("Open")};
+    const QStringList actions { kDefaultAction, QStringLiteral("Open") };
     call << m_appName << uint(0) << QString() << title << (markup ? escapeMarkup(body) : body) << actions << hints
          << int(-1);
     const QDBusMessage reply = co_await QDBusConnection::sessionBus().asyncCall(call, kCallTimeoutMs);
@@ -87,8 +90,8 @@ QCoro::Task<bool> FreedesktopNotifier::bodyTakesMarkup()
     if (m_bodyMarkup)
         co_return *m_bodyMarkup;
     QPointer self(this);
-    const QDBusMessage reply =
-        co_await QDBusConnection::sessionBus().asyncCall(serviceCall(QStringLiteral("GetCapabilities")), kCallTimeoutMs);
+    const QDBusMessage reply = co_await QDBusConnection::sessionBus().asyncCall(
+        serviceCall(QStringLiteral("GetCapabilities")), kCallTimeoutMs);
     // Unknown capabilities count as markup: an escaped "&amp;" shown literally beats
     // a body that silently loses text.
     if (!self || reply.type() != QDBusMessage::ReplyMessage)

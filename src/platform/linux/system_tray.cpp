@@ -16,7 +16,10 @@ QString trayPlaceName()
     return QStringLiteral("system tray");
 }
 
-SystemTray::SystemTray(QObject *parent) : Tray(parent) {}
+SystemTray::SystemTray(QObject *parent)
+    : Tray(parent)
+{
+}
 
 SystemTray::~SystemTray()
 {

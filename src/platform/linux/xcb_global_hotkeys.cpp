@@ -17,12 +17,10 @@ namespace {
 constexpr std::uint16_t kModifierBits = 0xff;
 constexpr xcb_keysym_t kNumLockSym = 0xff7f;
 
-template<typename T>
-struct FreeDeleter {
+template<typename T> struct FreeDeleter {
     void operator()(T *pointer) const { std::free(pointer); }
 };
-template<typename T>
-using XcbReply = std::unique_ptr<T, FreeDeleter<T>>;
+template<typename T> using XcbReply = std::unique_ptr<T, FreeDeleter<T>>;
 
 xcb_keysym_t keysymFor(Qt::Key key)
 {
@@ -33,11 +31,16 @@ xcb_keysym_t keysymFor(Qt::Key key)
     if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
         return 0xffbe + (key - Qt::Key_F1);
     switch (key) {
-    case Qt::Key_Return: return 0xff0d;
-    case Qt::Key_Enter: return 0xff8d;
-    case Qt::Key_Tab: return 0xff09;
-    case Qt::Key_Escape: return 0xff1b;
-    default: return 0;
+    case Qt::Key_Return:
+        return 0xff0d;
+    case Qt::Key_Enter:
+        return 0xff8d;
+    case Qt::Key_Tab:
+        return 0xff09;
+    case Qt::Key_Escape:
+        return 0xff1b;
+    default:
+        return 0;
     }
 }
 
@@ -100,7 +103,8 @@ void setDetectableAutoRepeat(xcb_connection_t *connection)
 }
 } // namespace
 
-XcbGlobalHotkeys::XcbGlobalHotkeys(QObject *parent) : GlobalHotkeys(parent)
+XcbGlobalHotkeys::XcbGlobalHotkeys(QObject *parent)
+    : GlobalHotkeys(parent)
 {
     if (QGuiApplication::platformName() == u"xcb")
         connectToDisplay();
@@ -147,7 +151,7 @@ void XcbGlobalHotkeys::disconnectFromDisplay()
 
 QList<std::uint16_t> XcbGlobalHotkeys::lockVariants() const
 {
-    return {0, XCB_MOD_MASK_LOCK, m_numLockMask, std::uint16_t(XCB_MOD_MASK_LOCK | m_numLockMask)};
+    return { 0, XCB_MOD_MASK_LOCK, m_numLockMask, std::uint16_t(XCB_MOD_MASK_LOCK | m_numLockMask) };
 }
 
 bool XcbGlobalHotkeys::registerHotKey(const QString &identifier, const HotKey &keys)
@@ -156,7 +160,8 @@ bool XcbGlobalHotkeys::registerHotKey(const QString &identifier, const HotKey &k
     if (!m_connection)
         return false;
     const auto keysym = keysymFor(keys.key);
-    Grab wanted{identifier, keysym ? keycodesFor(m_connection, keysym) : QList<std::uint8_t>(), xModifiers(keys.modifiers)};
+    Grab wanted { identifier, keysym ? keycodesFor(m_connection, keysym) : QList<std::uint8_t>(),
+        xModifiers(keys.modifiers) };
     if (wanted.keycodes.isEmpty() || !grab(wanted))
         return false;
     m_grabs.append(wanted);
@@ -168,8 +173,8 @@ bool XcbGlobalHotkeys::grab(const Grab &wanted)
     QList<xcb_void_cookie_t> cookies;
     for (const auto keycode : wanted.keycodes) {
         for (const auto locks : lockVariants()) {
-            cookies.append(xcb_grab_key_checked(m_connection, 0, m_root, wanted.modifiers | locks, keycode,
-                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+            cookies.append(xcb_grab_key_checked(
+                m_connection, 0, m_root, wanted.modifiers | locks, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         }
     }
     bool refused = false;

@@ -50,7 +50,7 @@ std::optional<QString> configHome()
 
 QByteArray xdgAutostartEntry(const QString &executablePath)
 {
-    const QStringList lines{
+    const QStringList lines {
         QStringLiteral("[Desktop Entry]"),
         QStringLiteral("Type=Application"),
         QStringLiteral("Name=Olva"),
@@ -66,6 +66,6 @@ std::optional<LoginItemFile> loginItemFile(const QString &appId, const QString &
     const auto config = configHome();
     if (!config)
         return std::nullopt;
-    return LoginItemFile{*config + QStringLiteral("/autostart/") + appId + QStringLiteral(".desktop"),
-                         xdgAutostartEntry(executablePath)};
+    return LoginItemFile { *config + QStringLiteral("/autostart/") + appId + QStringLiteral(".desktop"),
+        xdgAutostartEntry(executablePath) };
 }

@@ -8,6 +8,6 @@ std::optional<LoginItemFile> loginItemFile(const QString &appId, const QString &
     const auto home = qEnvironmentVariable("HOME");
     if (home.isEmpty() || !QDir::isAbsolutePath(home))
         return std::nullopt;
-    return LoginItemFile{home + QStringLiteral("/Library/LaunchAgents/") + appId + QStringLiteral(".plist"),
-                         launchAgentPlist(appId, applicationBundlePath(executablePath).value_or(executablePath))};
+    return LoginItemFile { home + QStringLiteral("/Library/LaunchAgents/") + appId + QStringLiteral(".plist"),
+        launchAgentPlist(appId, applicationBundlePath(executablePath).value_or(executablePath)) };
 }
