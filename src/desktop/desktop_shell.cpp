@@ -1,20 +1,95 @@
 #include "desktop/desktop_shell.h"
 
 #include "app_shell/app_shell.h"
+#include "config/app_config.h"
 #include "desktop/desktop_settings.h"
+#include "desktop/launch_at_login.h"
 #include "desktop/main_window.h"
 #include "platform/platform_services.h"
 
 #include <QApplication>
 #include <QScreen>
+#include <QTimer>
+#include <QUuid>
 
-DesktopShell::DesktopShell(DesktopSettings &settings, bool launchedInBackground,
-                           std::unique_ptr<PlatformServices> services)
-    : m_settings(settings), m_launchedInBackground(launchedInBackground), m_services(std::move(services))
+namespace {
+const QString kOpen = QStringLiteral("open");
+const QString kVoice = QStringLiteral("voice");
+const QString kCopilotOverlay = QStringLiteral("copilot-overlay");
+const QString kCopilotSession = QStringLiteral("copilot-session");
+const QString kCopilotPause = QStringLiteral("copilot-pause");
+const QString kUpdates = QStringLiteral("updates");
+const QString kSettings = QStringLiteral("settings");
+const QString kQuit = QStringLiteral("quit");
+
+// The Copilot hotkeys named in the tray labels (registered by Copilot itself).
+constexpr HotKey kCopilotOverlayKeys { HotKey::Control | HotKey::Option, Qt::Key_Space };
+constexpr HotKey kCopilotPauseKeys { HotKey::Control | HotKey::Option, Qt::Key_P };
+
+QString newIdentifier()
 {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QString withKeys(const QString &label, const HotKey &keys)
+{
+    return label + QStringLiteral(" (") + hotKeyLabel(keys) + u')';
+}
+
+QList<TrayItem> trayItems()
+{
+    return {
+        { kOpen, QStringLiteral("Open Olva") },
+        { kVoice, withKeys(QStringLiteral("Talk to Olva"), DesktopShell::voiceHotKey().keys) },
+        {},
+        { kCopilotOverlay, withKeys(QStringLiteral("Show or hide Olva Copilot"), kCopilotOverlayKeys) },
+        { kCopilotSession, QStringLiteral("Start or end a Copilot session") },
+        { kCopilotPause, withKeys(QStringLiteral("Pause or resume capture"), kCopilotPauseKeys) },
+        {},
+        { kUpdates, QStringLiteral("Check for updates") },
+        { kSettings, QStringLiteral("Settings…") },
+        {},
+        { kQuit, QStringLiteral("Quit Olva") },
+    };
+}
+
+void call(const std::function<void()> &function)
+{
+    if (function)
+        function();
+}
+} // namespace
+
+DesktopShell::DesktopShell(
+    DesktopSettings &settings, bool launchedInBackground, std::unique_ptr<PlatformServices> services)
+    : m_settings(settings)
+    , m_launchedInBackground(launchedInBackground)
+    , m_services(std::move(services))
+{
+    if (!m_services)
+        m_services = std::make_unique<PlatformServices>();
+    if (auto *tray = m_services->tray.get())
+        connect(tray, &Tray::itemClicked, this, &DesktopShell::onTrayMenuItemClick);
+    if (auto *hotkeys = m_services->hotkeys.get()) {
+        connect(hotkeys, &GlobalHotkeys::pressed, this, [this](const QString &id) { onHotKey(id, true); });
+        connect(hotkeys, &GlobalHotkeys::released, this, [this](const QString &id) { onHotKey(id, false); });
+    }
 }
 
 DesktopShell::~DesktopShell() = default;
+
+const HotKeyDefinition &DesktopShell::voiceHotKey()
+{
+    static const HotKeyDefinition definition { newIdentifier(), { HotKey::Command | HotKey::Shift, Qt::Key_Space } };
+    return definition;
+}
+
+const HotKeyDefinition &DesktopShell::floatingHotKey()
+{
+    static const HotKeyDefinition definition { newIdentifier(),
+        { HotKey::Command | HotKey::Option | HotKey::Shift, Qt::Key_P } };
+    return definition;
+}
 
 void DesktopShell::initWindow()
 {
@@ -37,7 +112,32 @@ void DesktopShell::initWindow()
 void DesktopShell::attach(AppShell *app)
 {
     m_app = app;
-    m_notificationsReady = m_services->notifier->initialize(QStringLiteral("Olva"));
+    attachSteps();
+}
+
+QCoro::Task<> DesktopShell::attachSteps()
+{
+    QPointer self(this);
+    m_notificationsReady = m_services->notifier && m_services->notifier->initialize(QStringLiteral("Olva"));
+    if (m_settings.floatingPet() && !m_settings.companion())
+        turnOnFloatingPerson();
+    buildTray();
+    if (m_services->hotkeys)
+        m_services->hotkeys->unregisterAll();
+    m_hotKeyActions.clear();
+    applyVoiceShortcut();
+    co_await attachCopilot();
+    if (!self || m_quitting)
+        co_return;
+    registerHotKey(floatingHotKey(), {}, [this] { toggleFloatingPerson(); });
+    Q_EMIT attached();
+}
+
+void DesktopShell::buildTray()
+{
+    auto *tray = m_services->tray.get();
+    m_trayReady
+        = tray && tray->show(QIcon(QStringLiteral(":/assets/icon/tray.png")), QStringLiteral("Olva"), trayItems());
 }
 
 void DesktopShell::notify(const QString &title, const QString &body, std::function<void()> onClick)
@@ -46,8 +146,7 @@ void DesktopShell::notify(const QString &title, const QString &body, std::functi
         return;
     m_services->notifier->show(title, body, [this, onClick = std::move(onClick)] {
         showWindow();
-        if (onClick)
-            onClick();
+        call(onClick);
     });
 }
 
@@ -62,9 +161,95 @@ void DesktopShell::showWindow()
     m_window->activateWindow();
 }
 
+void DesktopShell::startVoice()
+{
+    showWindow();
+    call(m_calls.openAssistant);
+}
+
+void DesktopShell::applyVoiceShortcut()
+{
+    auto *hotkeys = m_services->hotkeys.get();
+    const auto &voice = voiceHotKey();
+    if (hotkeys && hotkeys->isRegistered(voice.identifier))
+        hotkeys->unregisterHotKey(voice.identifier);
+    m_hotKeyActions.remove(voice.identifier);
+    if (!m_settings.voiceShortcut())
+        return;
+    // The page hears of the press before the window comes forward.
+    registerHotKey(
+        voice,
+        [this] {
+            if (m_calls.voice)
+                m_calls.voice(true);
+            startVoice();
+        },
+        [this] {
+            if (m_calls.voice)
+                m_calls.voice(false);
+        });
+}
+
+bool DesktopShell::registerHotKey(
+    const HotKeyDefinition &hotKey, std::function<void()> onDown, std::function<void()> onUp)
+{
+    m_hotKeyActions.remove(hotKey.identifier);
+    auto *hotkeys = m_services->hotkeys.get();
+    if (!hotkeys || !hotkeys->registerHotKey(hotKey.identifier, hotKey.keys))
+        return false;
+    m_hotKeyActions.insert(hotKey.identifier, { std::move(onDown), std::move(onUp) });
+    return true;
+}
+
+void DesktopShell::onHotKey(const QString &identifier, bool down)
+{
+    // A copy: the action may re-register its own hotkey.
+    const auto actions = m_hotKeyActions.value(identifier);
+    call(down ? actions.onDown : actions.onUp);
+}
+
+void DesktopShell::onTrayMenuItemClick(const QString &key)
+{
+    if (key == kOpen) {
+        showWindow();
+    } else if (key == kVoice) {
+        startVoice();
+    } else if (key == kCopilotOverlay || key == kCopilotSession || key == kCopilotPause) {
+        copilotFromTray(key);
+    } else if (key == kUpdates) {
+        call(m_calls.checkForUpdates);
+    } else if (key == kSettings) {
+        showWindow();
+        call(m_calls.openPreferences);
+    } else if (key == kQuit) {
+        quitThroughApp();
+    }
+}
+
+void DesktopShell::requestPermission(const QString &permission)
+{
+    Q_UNUSED(permission)
+}
+
+void DesktopShell::setLaunchAtLogin(bool on)
+{
+    [[maybe_unused]] const auto result = LaunchAtLogin(AppConfig::instance().appId).set(on);
+}
+
 void DesktopShell::onWindowClose()
 {
-    quit();
+    if (!m_settings.keepRunningInBackground() || !m_trayReady) {
+        quitThroughApp();
+        return;
+    }
+    if (m_window)
+        m_window->hide();
+    if (m_backgroundNoticeShown)
+        return;
+    m_backgroundNoticeShown = true;
+    notify(QStringLiteral("Olva is still running"),
+        QStringLiteral("Find it in the ") + trayPlaceName() + QStringLiteral(". Quit from there to close it fully."),
+        {});
 }
 
 void DesktopShell::onWindowResized()
@@ -75,21 +260,82 @@ void DesktopShell::onWindowResized()
     m_settings.saveWindowSize(m_window->width(), m_window->height());
 }
 
-void DesktopShell::quit()
+void DesktopShell::quitThroughApp()
 {
-    destroy();
+    if (m_app)
+        m_app->quit();
+    else
+        quit();
 }
 
-void DesktopShell::destroy()
+void DesktopShell::quit()
+{
+    quitSequence();
+}
+
+QCoro::Task<> DesktopShell::quitSequence()
+{
+    if (m_quitting)
+        co_return;
+    m_quitting = true;
+    QPointer self(this);
+    if (m_settings.autoUpdate() && m_calls.installHeldUpdate) {
+        const auto failure = co_await m_calls.installHeldUpdate();
+        if (!self)
+            co_return;
+        // A successful install has ended the process; a failed one must not keep the
+        // user from quitting.
+        if (failure)
+            qWarning().noquote() << "Olva could not install the update:" << *failure;
+    }
+    co_await destroy();
+}
+
+QCoro::Task<> DesktopShell::destroy()
 {
     if (m_destroyed)
-        return;
+        co_return;
     m_destroyed = true;
+    m_quitting = true;
+    QPointer self(this);
+    co_await stopCopilotSession();
+    if (!self)
+        co_return;
+    if (m_services->hotkeys)
+        m_services->hotkeys->unregisterAll();
+    m_hotKeyActions.clear();
+    if (m_trayReady)
+        m_services->tray->remove();
+    m_trayReady = false;
     if (m_app)
         m_app->dispose();
     if (m_window) {
         m_window->allowClose();
         m_window->close();
     }
-    QCoreApplication::exit(0);
+    // Deleted from the event loop: this may run inside one of the window's own handlers.
+    QTimer::singleShot(0, this, [this] {
+        m_window.reset();
+        QCoreApplication::exit(0);
+    });
 }
+
+QCoro::Task<> DesktopShell::attachCopilot()
+{
+    co_return;
+}
+
+QCoro::Task<> DesktopShell::stopCopilotSession()
+{
+    co_return;
+}
+
+void DesktopShell::copilotFromTray(const QString &action)
+{
+    // Copilot settings are never loaded before Copilot lands: the action does nothing.
+    Q_UNUSED(action)
+}
+
+void DesktopShell::turnOnFloatingPerson() { }
+
+void DesktopShell::toggleFloatingPerson() { }

@@ -4,8 +4,12 @@
 #else
 #include "platform/linux/desktop_url_opener.h"
 #include "platform/linux/freedesktop_notifier.h"
+#include "platform/linux/system_tray.h"
+#include "platform/linux/xcb_global_hotkeys.h"
 using NotifierImpl = FreedesktopNotifier;
 using UrlOpenerImpl = DesktopUrlOpener;
+using TrayImpl = SystemTray;
+using GlobalHotkeysImpl = XcbGlobalHotkeys;
 #endif
 
 std::unique_ptr<PlatformServices> createPlatformServices()
@@ -13,5 +17,7 @@ std::unique_ptr<PlatformServices> createPlatformServices()
     auto services = std::make_unique<PlatformServices>();
     services->notifier = std::make_unique<NotifierImpl>();
     services->opener = std::make_unique<UrlOpenerImpl>();
+    services->tray = std::make_unique<TrayImpl>();
+    services->hotkeys = std::make_unique<GlobalHotkeysImpl>();
     return services;
 }

@@ -1,14 +1,19 @@
 #pragma once
 
+#include "platform/global_hotkeys.h"
 #include "platform/notifier.h"
+#include "platform/tray.h"
 #include "platform/url_opener.h"
 
 #include <memory>
 
-// The native services of this operating system, picked in one place.
+// The native services of this operating system, picked in one place. A service left
+// null counts as absent.
 struct PlatformServices final {
     std::unique_ptr<Notifier> notifier;
     std::unique_ptr<UrlOpener> opener;
+    std::unique_ptr<Tray> tray;
+    std::unique_ptr<GlobalHotkeys> hotkeys;
 };
 
 std::unique_ptr<PlatformServices> createPlatformServices();

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The XDG autostart desktop entry that starts `executablePath` with "--background".
+QByteArray xdgAutostartEntry(const QString &executablePath);
