@@ -78,6 +78,8 @@ AppShell::AppShell(DesktopSettings &settings, AppConfig config, ShellHost *shell
 AppShell::~AppShell()
 {
     dispose();
+    // The page must go before the profile it was made with.
+    delete m_view;
 }
 
 QCoro::Task<> AppShell::setUp(QString launchLink)

@@ -17,6 +17,17 @@ OlvaApp::~OlvaApp() = default;
 
 void OlvaApp::start(const QString &launchLink)
 {
+    QPointer<AppShell> app(m_appShell);
+    DesktopShell::AppCalls calls;
+    calls.voice = [app](bool pressed) {
+        if (app)
+            app->voice(pressed);
+    };
+    calls.openAssistant = [app] {
+        if (app)
+            app->openAssistant();
+    };
+    m_shell.setAppCalls(std::move(calls));
     m_appShell->setUp(launchLink);
     // A zero timer fires once the event loop runs, after the first paint has been
     // queued; the shell then sets up tray, hotkeys and notifications.
