@@ -7,6 +7,7 @@
 #include "desktop/secondary_window_root.h"
 #include "instance/single_instance.h"
 #include "platform/platform_services.h"
+#include "platform/termination_signals.h"
 #include "theme/theme.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@
 namespace {
 int runSecondaryWindow(QApplication &app, LaunchWindow window)
 {
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, &QCoreApplication::quit);
     auto root = createSecondaryWindowRoot(window);
     root->show();
     return app.exec();
@@ -56,6 +59,8 @@ int main(int argc, char **argv)
                 appShell->onDeepLink(QUrl(link));
         });
     }
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &shell, &DesktopShell::quit);
     root.start(route.link);
     return app.exec();
 }
