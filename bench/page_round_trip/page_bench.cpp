@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QWebEnginePage>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -104,19 +105,32 @@ QCoro::Task<Flood> measureFlood(AppShell &shell, const RecordingShell &recorder,
     co_return flood;
 }
 
+QString english(int number)
+{
+    return QLocale(QLocale::English).toString(number);
+}
+
+QString floodFigure(const Flood &flood, int keystrokes)
+{
+    if (std::isnan(flood.ms))
+        return QStringLiteral("only %1 of %2 arrived").arg(english(int(flood.arrived)), english(keystrokes));
+    const auto perSecond = english(qRound(keystrokes / flood.ms * 1000));
+    return QStringLiteral("%1 (%2 per second), %3")
+        .arg(bench::formatMs(flood.ms), perSecond, flood.inOrder ? QStringLiteral("all in order")
+                                                                 : QStringLiteral("NOT in order"));
+}
+
 void printFigures(const QList<double> &times, const Flood &flood, const PageBenchOptions &options)
 {
-    const auto count = QLocale(QLocale::English).toString(options.roundTrips);
+    const auto count = english(options.roundTrips);
     const auto dash = QStringLiteral("—");
     bench::printRow(QStringLiteral("Page → native → page round trip (\"shell\" \"list\"), median of %1").arg(count),
                     {bench::formatMs(bench::median(times)), dash});
     bench::printRow(QStringLiteral("Page → native → page round trip, 99th percentile of %1").arg(count),
                     {bench::formatMs(bench::percentile(times, 99)), dash});
-    const auto keys = QLocale(QLocale::English).toString(options.keystrokes);
-    const auto outcome = flood.inOrder ? QStringLiteral("all in order")
-                                       : QStringLiteral("%1 arrived, NOT in order").arg(flood.arrived);
+    const auto keys = english(options.keystrokes);
     bench::printRow(QStringLiteral("%1 shell keystrokes (\"input\") until the last arrived").arg(keys),
-                    {bench::formatMs(flood.ms) + QStringLiteral(", ") + outcome, dash});
+                    {floodFigure(flood, options.keystrokes), dash});
 }
 } // namespace
 
