@@ -8,6 +8,7 @@
 #include "dev_settings.h"
 #include "handoff_api.h"
 #include "handoff_codes.h"
+#include "load_beacon.h"
 #include "page_template.h"
 #include "pages.h"
 #include "sessions.h"
@@ -73,6 +74,7 @@ int main(int argc, char **argv)
     DevServer appOrigin;
     installStaticFiles(appOrigin);
     installAppPages(appOrigin, sessions, settings);
+    installLoadBeacon(appOrigin);
     installFixturePages(appOrigin, settings);
     installAccountApi(appOrigin, sessions, settings);
     installHandoffApi(appOrigin, handoffCodes, sessions);

@@ -1,0 +1,131 @@
+// olva-bench-startup: cold starts of olva and of Chromium's app mode on devplatform's
+// "/home", alternating, on the X display in DISPLAY. Prints one tab-separated row per
+// figure (name, olva, Chromium) with the median over the rounds; progress on stderr.
+//   olva-bench-startup [--rounds N] [--settle-ms N] [--olva PATH] [--chromium PATH|none]
+//                      [--devplatform PATH]
+#include "startup/client_launch.h"
+#include "startup/map_watcher.h"
+#include "startup/startup_sample.h"
+#include "support/devplatform_server.h"
+#include "support/figures.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+struct Options {
+    int rounds = 5;
+    int settleMs = 2000;
+    int timeoutMs = 60000;
+    QString olva;
+    QString chromium;
+    QString devplatform;
+};
+
+Options parseOptions(const QCoreApplication &app)
+{
+    const auto here = QCoreApplication::applicationDirPath();
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption rounds(QStringLiteral("rounds"), QStringLiteral("Measured starts of each client."),
+                                    QStringLiteral("N"), QStringLiteral("5"));
+    const QCommandLineOption settle(QStringLiteral("settle-ms"), QStringLiteral("Wait after load before reading PSS."),
+                                    QStringLiteral("N"), QStringLiteral("2000"));
+    const QCommandLineOption olva(QStringLiteral("olva"), QStringLiteral("The client."), QStringLiteral("PATH"),
+                                  here + QStringLiteral("/olva"));
+    const QCommandLineOption chromium(QStringLiteral("chromium"), QStringLiteral("Chromium, or none."),
+                                      QStringLiteral("PATH"), QStringLiteral("chromium"));
+    const QCommandLineOption devplatform(QStringLiteral("devplatform"), QStringLiteral("The stand-in platform."),
+                                         QStringLiteral("PATH"), here + QStringLiteral("/olva-devplatform"));
+    parser.addOptions({rounds, settle, olva, chromium, devplatform});
+    parser.process(app);
+    return {qMax(1, parser.value(rounds).toInt()), parser.value(settle).toInt(), 60000, parser.value(olva),
+            parser.value(chromium), parser.value(devplatform)};
+}
+
+QString describe(const StartupSample &sample)
+{
+    const auto ms = [](const std::optional<double> &value) { return bench::formatMs(value.value_or(qQNaN())); };
+    return QStringLiteral("frame %1, /home %2, load %3, PSS %4 in %5 processes")
+        .arg(ms(sample.firstFrameMs), ms(sample.homeRequestMs), ms(sample.loadMs),
+             bench::formatMiB(sample.pssKib.value_or(qQNaN())))
+        .arg(sample.processes);
+}
+
+using Samples = QList<StartupSample>;
+
+QString medianOf(const Samples &samples, std::optional<double> StartupSample::*figure, bool memory = false)
+{
+    QList<double> values;
+    for (const auto &sample : samples) {
+        if (sample.*figure)
+            values.append(*(sample.*figure));
+    }
+    const auto middle = bench::median(values);
+    return memory ? bench::formatMiB(middle) : bench::formatMs(middle);
+}
+
+void printFigures(const QList<Client> &clients, const QList<Samples> &samples, int rounds)
+{
+    const auto row = [&](const QString &figure, std::optional<double> StartupSample::*member, bool memory = false) {
+        QStringList values;
+        for (qsizetype i = 0; i < clients.size(); ++i)
+            values.append(medianOf(samples[i], member, memory));
+        while (values.size() < 2)
+            values.append(QStringLiteral("—"));
+        bench::printRow(figure.arg(rounds), values);
+    };
+    row(QStringLiteral("Start-up: first frame (window mapped), median of %1"), &StartupSample::firstFrameMs);
+    row(QStringLiteral("Start-up: \"/home\" requested, median of %1"), &StartupSample::homeRequestMs);
+    row(QStringLiteral("Start-up: first finished load of \"/home\", median of %1"), &StartupSample::loadMs);
+    row(QStringLiteral("PSS of the process tree after load, median of %1"), &StartupSample::pssKib, true);
+}
+
+QCoro::Task<int> runBench(Options options)
+{
+    DevplatformServer server(options.devplatform);
+    if (!co_await server.start()) {
+        std::fprintf(stderr, "olva-bench-startup: devplatform did not start\n");
+        co_return 1;
+    }
+    MapWatcher watcher;
+    if (!watcher.connected()) {
+        std::fprintf(stderr, "olva-bench-startup: needs an X display (run it under xvfb-run)\n");
+        co_return 1;
+    }
+    QList<Client> clients{olvaClient(options.olva)};
+    if (options.chromium != u"none")
+        clients.append(chromiumClient(options.chromium, QSize(1320, 860)));
+    QList<Samples> samples(clients.size());
+    // Round 0 warms the disk cache and is not counted; the order alternates.
+    for (int round = 0; round <= options.rounds; ++round) {
+        for (qsizetype n = 0; n < clients.size(); ++n) {
+            const auto i = round % 2 ? clients.size() - 1 - n : n;
+            const auto sample = co_await measureStartup(clients[i], server, watcher, options.settleMs, options.timeoutMs);
+            std::fprintf(stderr, "%s %d, %s: %s\n", round ? "round" : "warm-up", round, qPrintable(clients[i].name),
+                         qPrintable(describe(sample)));
+            if (round > 0)
+                samples[i].append(sample);
+        }
+    }
+    printFigures(clients, samples, options.rounds);
+    co_return 0;
+}
+
+QCoro::Task<> runAndQuit(Options options)
+{
+    const int code = co_await runBench(std::move(options));
+    QCoreApplication::exit(code);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const auto options = parseOptions(app);
+    QTimer::singleShot(0, &app, [&options] { runAndQuit(options); });
+    return app.exec();
+}
