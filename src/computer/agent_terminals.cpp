@@ -9,9 +9,15 @@
 namespace {
 const QString kNoTerminal = QStringLiteral("No terminal is called %1.");
 
-QString tail(const QString &text, qsizetype cap, qsizetype keep)
+// `text` appended to `kept`; past `cap` only the last `keep` characters remain.
+void appendCapped(QString &kept, const QString &text, qsizetype cap, qsizetype keep)
 {
-    return text.size() > cap ? text.right(keep) : text;
+    if (kept.size() + text.size() <= cap)
+        kept += text;
+    else if (text.size() >= keep)
+        kept = text.right(keep);
+    else
+        kept = kept.right(keep - text.size()) + text;
 }
 
 QString orSomeCommand(const QString &command)
@@ -44,10 +50,10 @@ struct AgentTerminals::Terminal {
     }
     void add(const QString &text)
     {
-        unread = tail(unread + text, kUnreadCap, kUnreadKeep);
+        appendCapped(unread, text, kUnreadCap, kUnreadKeep);
         record(text);
     }
-    void record(const QString &text) { scrollback = tail(scrollback + text, kScrollbackCap, kScrollbackKeep); }
+    void record(const QString &text) { appendCapped(scrollback, text, kScrollbackCap, kScrollbackKeep); }
     QString take();
 };
 

@@ -42,13 +42,33 @@ ShellSession::ShellSession(std::unique_ptr<PtyProcess> pty, QString directory, Q
     m_killTimer.setTimerType(Qt::PreciseTimer);
     m_killTimer.setInterval(kCloseGrace);
     connect(&m_killTimer, &QTimer::timeout, this, [this] { m_pty->sendSignal(SIGKILL); });
-    connect(m_pty.get(), &PtyProcess::output, this, [this](const QByteArray &bytes) { read(m_decoder(bytes)); });
+    connect(m_pty.get(), &PtyProcess::output, this, &ShellSession::onBytes);
     connect(m_pty.get(), &PtyProcess::finished, this, &ShellSession::onFinished);
 }
 
 ShellSession::~ShellSession() = default;
 
 qint64 ShellSession::processId() const { return m_pty->pid(); }
+
+void ShellSession::onBytes(const QByteArray &bytes)
+{
+    // Without ESC there is no mark and nothing to hold back: decode straight into the batch.
+    if (m_scanner.pendingTail().isEmpty() && !bytes.contains('\x1b')) {
+        appendDecoded(bytes);
+        return;
+    }
+    read(m_decoder(bytes));
+}
+
+void ShellSession::appendDecoded(const QByteArray &bytes)
+{
+    const auto had = m_buffer.size();
+    m_buffer.resize(had + m_decoder.requiredSpace(bytes.size()));
+    const auto *end = m_decoder.appendToBuffer(m_buffer.data() + had, bytes);
+    m_buffer.truncate(end - m_buffer.constData());
+    if (!m_buffer.isEmpty() && !m_flushTimer.isActive())
+        m_flushTimer.start();
+}
 
 void ShellSession::read(QString text)
 {
