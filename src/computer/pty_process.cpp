@@ -93,6 +93,7 @@ PtyProcess::PtyProcess(int master, int pid, QObject *parent) : QObject(parent), 
     m_writer = new QSocketNotifier(m_master, QSocketNotifier::Write, this);
     m_writer->setEnabled(false);
     connect(m_writer, &QSocketNotifier::activated, this, &PtyProcess::onWritable);
+    m_readBuffer.reserve(kReadPerWake + kReadChunk);
     m_reapPoll.setInterval(50);
     connect(&m_reapPoll, &QTimer::timeout, this, &PtyProcess::onExitSignalled);
     watchExit();
@@ -146,7 +147,9 @@ void PtyProcess::onReadable()
 bool PtyProcess::readAvailable(qsizetype limit)
 {
     QPointer self(this);
-    QByteArray bytes;
+    // One buffer for every read; it is only copied when a receiver keeps what it got.
+    auto &bytes = m_readBuffer;
+    bytes.resize(0);
     bool open = true;
     while (bytes.size() < limit) {
         const auto had = bytes.size();

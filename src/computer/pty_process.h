@@ -61,5 +61,6 @@ private:
     QSocketNotifier *m_writer = nullptr;
     QSocketNotifier *m_exitWatch = nullptr;
     QTimer m_reapPoll;
+    QByteArray m_readBuffer;
     QByteArray m_unwritten;
 };
