@@ -1,24 +1,14 @@
 #include "computer/agent_terminals.h"
 
+#include "computer/agent_terminal.h"
+
 #include "computer/one_shot.h"
-#include "computer/plain_terminal_text.h"
 #include "computer/shell_session.h"
 
 #include <QPointer>
 
 namespace {
 const QString kNoTerminal = QStringLiteral("No terminal is called %1.");
-
-// `text` appended to `kept`; past `cap` only the last `keep` characters remain.
-void appendCapped(QString &kept, const QString &text, qsizetype cap, qsizetype keep)
-{
-    if (kept.size() + text.size() <= cap)
-        kept += text;
-    else if (text.size() >= keep)
-        kept = text.right(keep);
-    else
-        kept = kept.right(keep - text.size()) + text;
-}
 
 QString orSomeCommand(const QString &command)
 {
@@ -27,49 +17,6 @@ QString orSomeCommand(const QString &command)
 
 QString missing(const QString &name) { return kNoTerminal.arg(name); }
 } // namespace
-
-struct AgentTerminals::Terminal {
-    QString name;
-    bool hasShell = false;
-    QPointer<ShellSession> session;
-    QString unread;
-    QString scrollback;
-    QString path;
-    QString lastCommand;
-    std::shared_ptr<OneShot> waiter;
-    std::optional<qint64> lastStatus;
-    std::optional<int> exitCode;
-    bool toolBusy = false;
-
-    bool isOpen() const { return hasShell && session && !session->hasExited(); }
-    bool busy() const
-    {
-        if (!hasShell)
-            return toolBusy;
-        return isOpen() && session->isBusy();
-    }
-    void add(const QString &text)
-    {
-        appendCapped(unread, text, kUnreadCap, kUnreadKeep);
-        record(text);
-    }
-    void record(const QString &text) { appendCapped(scrollback, text, kScrollbackCap, kScrollbackKeep); }
-    QString take();
-};
-
-QString AgentTerminals::Terminal::take()
-{
-    auto text = plainTerminalText(std::exchange(unread, {}));
-    const auto commandLine = lastCommand.trimmed().section(u'\n', 0, 0).trimmed();
-    // The shell's echo of the command is not output.
-    if (text.contains(u'\n') && !commandLine.isEmpty() && text.section(u'\n', 0, 0).contains(commandLine))
-        text = text.section(u'\n', 1);
-    while (!text.isEmpty() && text.back().isSpace())
-        text.chop(1);
-    if (text.size() > kReportLimit)
-        text = QStringLiteral("[earlier output dropped]\n") + text.right(kReportLimit);
-    return text;
-}
 
 AgentTerminals::AgentTerminals(QObject *parent) : QObject(parent) {}
 
@@ -144,7 +91,7 @@ QCoro::Task<Result<AgentTerminals::TerminalPtr>> AgentTerminals::start(QString k
     auto started = ShellSession::start(directory, columns, rows, this);
     if (!started)
         co_return Failure{QString()};
-    auto terminal = existing ? existing : std::make_shared<Terminal>();
+    auto terminal = existing ? existing : std::make_shared<AgentTerminal>();
     terminal->name = name;
     terminal->path = directory;
     terminal->hasShell = true;
@@ -165,7 +112,7 @@ QCoro::Task<Result<AgentTerminals::TerminalPtr>> AgentTerminals::start(QString k
 
 void AgentTerminals::watch(const QString &key, const TerminalPtr &terminal, const std::shared_ptr<OneShot> &started)
 {
-    const std::weak_ptr<Terminal> weak = terminal;
+    const std::weak_ptr<AgentTerminal> weak = terminal;
     const auto name = terminal->name;
     auto *session = terminal->session.data();
     const auto send = [this, key, name](QJsonObject event) { Q_EMIT terminalEvent(key, name, event); };
@@ -310,7 +257,7 @@ QCoro::Task<> AgentTerminals::settle(TerminalPtr terminal, std::chrono::millisec
         co_await OneShot::wait(terminal->waiter, limit);
 }
 
-QString AgentTerminals::report(Terminal &terminal)
+QString AgentTerminals::report(AgentTerminal &terminal)
 {
     const auto out = terminal.take();
     if (!terminal.isOpen()) {
@@ -391,7 +338,7 @@ AgentTerminals::TerminalPtr AgentTerminals::toolEntry(const QString &key, const 
 {
     if (auto terminal = find(key, tool))
         return terminal;
-    auto terminal = std::make_shared<Terminal>();
+    auto terminal = std::make_shared<AgentTerminal>();
     terminal->name = tool;
     m_people[key].append(terminal);
     return terminal;

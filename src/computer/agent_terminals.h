@@ -16,7 +16,9 @@
 #include <memory>
 #include <optional>
 
+class OneShot;
 class ShellSession;
+struct AgentTerminal;
 
 // Every digital person's named terminals, each a shell in the person's working
 // directory, plus shell-less "tool" entries that show assistant runs. The person
@@ -31,11 +33,6 @@ class AgentTerminals final : public QObject {
 
 public:
     static constexpr int kMaxOpen = 6;
-    static constexpr qsizetype kUnreadCap = 64000;
-    static constexpr qsizetype kUnreadKeep = 32000;
-    static constexpr qsizetype kScrollbackCap = 400000;
-    static constexpr qsizetype kScrollbackKeep = 300000;
-    static constexpr qsizetype kReportLimit = 16000;
     static constexpr std::chrono::milliseconds kStartWait{15000};
     static constexpr std::chrono::milliseconds kReadWaitLimit{5000};
     static constexpr std::chrono::milliseconds kStopWait{3000};
@@ -76,8 +73,7 @@ Q_SIGNALS:
     void terminalEvent(const QString &key, const QString &name, const QJsonObject &event);
 
 private:
-    struct Terminal;
-    using TerminalPtr = std::shared_ptr<Terminal>;
+    using TerminalPtr = std::shared_ptr<AgentTerminal>;
 
     QList<TerminalPtr> &mine(const QString &key, const QString &directory);
     TerminalPtr find(const QString &key, const QString &name) const;
@@ -86,7 +82,7 @@ private:
     TerminalPtr toolEntry(const QString &key, const QString &tool);
     QCoro::Task<Result<TerminalPtr>> start(QString key, QString name, QString directory, TerminalPtr existing,
                                            int columns, int rows);
-    void watch(const QString &key, const TerminalPtr &terminal, const std::shared_ptr<class OneShot> &started);
+    void watch(const QString &key, const TerminalPtr &terminal, const std::shared_ptr<OneShot> &started);
     void remove(const QString &key, const TerminalPtr &terminal);
     void retire(const TerminalPtr &terminal);
     void announce(const QString &key, const TerminalPtr &terminal, bool busy);
@@ -97,7 +93,7 @@ private:
     QString closeStep(const QString &key, const QString &name);
     QString list(const QString &key) const;
     static QCoro::Task<> settle(TerminalPtr terminal, std::chrono::milliseconds limit);
-    static QString report(Terminal &terminal);
+    static QString report(AgentTerminal &terminal);
 
     std::map<QString, QList<TerminalPtr>> m_people;
 };

@@ -1,3 +1,4 @@
+#include "computer/agent_terminal.h"
 #include "computer/agent_terminals.h"
 
 #include "support/test_env.h"
@@ -127,10 +128,10 @@ TEST_F(AgentTerminalsTest, ReportsAndScrollbackKeepTheirCaps)
     const auto report = reply(TerminalOp::run, "main", "head -c 450000 /dev/zero | tr '\\0' x; echo");
     const auto head = QStringLiteral("main finished in %1.\n[earlier output dropped]\n").arg(m_work.path());
     ASSERT_TRUE(report.startsWith(head)) << qPrintable(report.left(200));
-    EXPECT_EQ(report.sliced(head.size()), QString(AgentTerminals::kReportLimit, u'x') + QStringLiteral("\n[exit 0]"));
+    EXPECT_EQ(report.sliced(head.size()), QString(AgentTerminal::kReportLimit, u'x') + QStringLiteral("\n[exit 0]"));
     const auto scrollback = m_terminals.views(kKey, m_work.path()).at(0)[QStringLiteral("scrollback")].toString();
-    EXPECT_LE(scrollback.size(), AgentTerminals::kScrollbackCap);
-    EXPECT_GE(scrollback.size(), AgentTerminals::kScrollbackKeep);
+    EXPECT_LE(scrollback.size(), AgentTerminal::kScrollbackCap);
+    EXPECT_GE(scrollback.size(), AgentTerminal::kScrollbackKeep);
 }
 
 TEST_F(AgentTerminalsTest, EventsAnnounceTheTerminalThenFollowTheCommand)
