@@ -1,10 +1,10 @@
 #include "computer/agent_terminals.h"
 
 #include "computer/agent_terminal.h"
-
 #include "computer/one_shot.h"
 #include "computer/shell_session.h"
 
+#include <QJsonObject>
 #include <QPointer>
 
 namespace {
@@ -115,7 +115,7 @@ void AgentTerminals::watch(const QString &key, const TerminalPtr &terminal, cons
     const std::weak_ptr<AgentTerminal> weak = terminal;
     const auto name = terminal->name;
     auto *session = terminal->session.data();
-    const auto send = [this, key, name](QJsonObject event) { Q_EMIT terminalEvent(key, name, event); };
+    const auto send = [this, key, name](const QVariantMap &event) { Q_EMIT terminalEvent(key, name, event); };
     connect(session, &ShellSession::becameBusy, this,
             [send] { send({{QStringLiteral("event"), QStringLiteral("busy")}, {QStringLiteral("busy"), true}}); });
     connect(session, &ShellSession::output, this, [weak, send](const QString &text) {
@@ -148,7 +148,7 @@ void AgentTerminals::watch(const QString &key, const TerminalPtr &terminal, cons
 void AgentTerminals::announce(const QString &key, const TerminalPtr &terminal, bool busy)
 {
     Q_EMIT terminalEvent(key, terminal->name,
-                         {{QStringLiteral("event"), QStringLiteral("opened")},
+                         QVariantMap{{QStringLiteral("event"), QStringLiteral("opened")},
                           {QStringLiteral("path"), terminal->path},
                           {QStringLiteral("scrollback"), terminal->scrollback},
                           {QStringLiteral("busy"), busy},
@@ -350,7 +350,8 @@ void AgentTerminals::working(const QString &key, const QString &tool, bool busy)
     if (terminal->hasShell)
         return;
     terminal->toolBusy = busy;
-    Q_EMIT terminalEvent(key, tool, {{QStringLiteral("event"), QStringLiteral("busy")}, {QStringLiteral("busy"), busy}});
+    Q_EMIT terminalEvent(key, tool,
+                         QVariantMap{{QStringLiteral("event"), QStringLiteral("busy")}, {QStringLiteral("busy"), busy}});
 }
 
 void AgentTerminals::note(const QString &key, const QString &tool, const std::optional<QString> &command,
@@ -367,7 +368,8 @@ void AgentTerminals::note(const QString &key, const QString &tool, const std::op
     if (text.isEmpty())
         return;
     terminal->record(text);
-    Q_EMIT terminalEvent(key, tool, {{QStringLiteral("event"), QStringLiteral("output")}, {QStringLiteral("data"), text}});
+    Q_EMIT terminalEvent(key, tool,
+                         QVariantMap{{QStringLiteral("event"), QStringLiteral("output")}, {QStringLiteral("data"), text}});
 }
 
 void AgentTerminals::prune(const std::function<bool(const QString &key, const QString &directory)> &keep)

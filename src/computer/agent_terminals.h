@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <chrono>
 #include <functional>
@@ -69,8 +70,9 @@ public:
     void closeAll(const std::optional<QString> &key = std::nullopt);
 
 Q_SIGNALS:
-    // "opened", "output", "busy", "path" or "exit" under "event", with its keys.
-    void terminalEvent(const QString &key, const QString &name, const QJsonObject &event);
+    // "opened", "output", "busy", "path" or "exit" under "event", with its keys. A map of
+    // variants, so output text is passed on without conversion.
+    void terminalEvent(const QString &key, const QString &name, const QVariantMap &event);
 
 private:
     using TerminalPtr = std::shared_ptr<AgentTerminal>;

@@ -5,6 +5,7 @@
 #include "computer/computer_settings.h"
 #include "computer/shell_identity.h"
 
+#include <QJsonObject>
 #include <QRegularExpression>
 
 namespace {
@@ -20,7 +21,7 @@ bool repliesToFailure(const QString &action)
     return action == u"open" || action == u"input";
 }
 
-void addAll(QJsonObject &to, const QJsonObject &from)
+void addAll(QVariantMap &to, const QVariantMap &from)
 {
     for (auto it = from.begin(); it != from.end(); ++it)
         to.insert(it.key(), it.value());
@@ -125,10 +126,10 @@ QCoro::Task<> LiveShell::act(QString page, QString label, QString key, QString d
                              std::optional<QString> text, QString terminal)
 {
     if (action == u"list") {
-        QJsonObject result{{QStringLiteral("worker"), label},
+        QVariantMap result{{QStringLiteral("worker"), label},
                            {kEvent, QStringLiteral("terminals")},
                            {QStringLiteral("terminals"), m_terminals.views(key, directory)}};
-        addAll(result, shellIdentity());
+        addAll(result, shellIdentity().toVariantMap());
         send(page, result);
     } else if (action == u"open") {
         co_await openTerminal(page, label, key, directory, text, terminal);
@@ -167,20 +168,20 @@ void LiveShell::replyError(const QString &page, const QString &label, const QStr
                 {QStringLiteral("message"), message}});
 }
 
-void LiveShell::onTerminalEvent(const QString &key, const QString &name, const QJsonObject &event)
+void LiveShell::onTerminalEvent(const QString &key, const QString &name, const QVariantMap &event)
 {
     const auto label = m_labels.constFind(key);
     const auto page = m_page.currentPage();
     if (label == m_labels.cend() || !page)
         return;
-    QJsonObject result{{QStringLiteral("worker"), *label}, {QStringLiteral("terminal"), name}};
+    QVariantMap result{{QStringLiteral("worker"), *label}, {QStringLiteral("terminal"), name}};
     addAll(result, event);
     if (event.value(kEvent).toString() == u"opened")
-        addAll(result, shellIdentity());
+        addAll(result, shellIdentity().toVariantMap());
     send(*page, result);
 }
 
-void LiveShell::send(QString page, QJsonObject result)
+void LiveShell::send(QString page, QVariantMap result)
 {
     // Output still waiting for its turn joins the output queued before it.
     if (!m_outbox.isEmpty() && result.value(kEvent) == kOutput) {
@@ -189,9 +190,8 @@ void LiveShell::send(QString page, QJsonObject result)
             return last.result.value(QLatin1String(field)) == result.value(QLatin1String(field));
         };
         if (last.page == page && last.result.value(kEvent) == kOutput && sameStream("worker") && sameStream("terminal")) {
-            last.result.insert(QStringLiteral("data"),
-                               last.result.value(QStringLiteral("data")).toString()
-                                   + result.value(QStringLiteral("data")).toString());
+            auto &data = last.result[QStringLiteral("data")];
+            data = data.toString() + result.value(QStringLiteral("data")).toString();
             return;
         }
     }
@@ -206,7 +206,8 @@ QCoro::Task<> LiveShell::drain()
     m_sending = true;
     while (!m_outbox.isEmpty()) {
         const auto next = m_outbox.takeFirst();
-        co_await m_page.replyToComputer(next.page, QStringLiteral("shell"), next.result, QStringLiteral("receiveShell"));
+        co_await m_page.replyToComputer(next.page, QStringLiteral("shell"), QJsonObject::fromVariantMap(next.result),
+                                        QStringLiteral("receiveShell"));
         if (!self)
             co_return;
     }

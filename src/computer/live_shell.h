@@ -2,11 +2,11 @@
 
 #include <QCoroTask>
 #include <QHash>
-#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 
 #include <functional>
 #include <optional>
@@ -60,7 +60,7 @@ public:
 private:
     struct Outgoing {
         QString page;
-        QJsonObject result;
+        QVariantMap result;
     };
 
     QCoro::Task<> act(QString page, QString label, QString key, QString directory, QString action,
@@ -69,8 +69,8 @@ private:
                                std::optional<QString> text, QString terminal);
     bool allowed(const QString &key) const;
     void replyError(const QString &page, const QString &label, const QString &terminal, const QString &message);
-    void onTerminalEvent(const QString &key, const QString &name, const QJsonObject &event);
-    void send(QString page, QJsonObject result);
+    void onTerminalEvent(const QString &key, const QString &name, const QVariantMap &event);
+    void send(QString page, QVariantMap result);
     QCoro::Task<> drain();
 
     ComputerPage &m_page;

@@ -16,7 +16,7 @@ const QString kKey = QStringLiteral(R"(["scope","7f3c"])");
 
 struct Event {
     QString name;
-    QJsonObject body;
+    QVariantMap body;
 };
 
 class AgentTerminalsTest : public ::testing::Test {
@@ -24,7 +24,7 @@ protected:
     AgentTerminalsTest()
     {
         QObject::connect(&m_terminals, &AgentTerminals::terminalEvent, &m_terminals,
-                         [this](const QString &, const QString &name, const QJsonObject &event) {
+                         [this](const QString &, const QString &name, const QVariantMap &event) {
                              m_events.append({name, event});
                          });
     }
@@ -158,8 +158,8 @@ TEST_F(AgentTerminalsTest, ToolEntriesShowAssistantRuns)
     m_terminals.note(kKey, "codex", QStringLiteral("Codex CLI: fix it"), QStringLiteral("done\n"));
     const auto text = QStringLiteral("\x1b[1;36m$ Codex CLI: fix it\x1b[0m\ndone\n");
     ASSERT_EQ(m_events.size(), 2);
-    EXPECT_EQ(m_events[0].body, (QJsonObject{{"event", "busy"}, {"busy", true}}));
-    EXPECT_EQ(m_events[1].body, (QJsonObject{{"event", "output"}, {"data", text}}));
+    EXPECT_EQ(m_events[0].body, (QVariantMap{{"event", "busy"}, {"busy", true}}));
+    EXPECT_EQ(m_events[1].body, (QVariantMap{{"event", "output"}, {"data", text}}));
     const auto view = m_terminals.views(kKey, m_work.path()).at(0).toObject();
     EXPECT_EQ(view, (QJsonObject{{"terminal", "codex"}, {"live", false}, {"path", ""}, {"scrollback", text},
                                  {"busy", true}, {"shell", "tool"}}));
