@@ -1,0 +1,48 @@
+#include "computer/agent_terminal.h"
+
+#include "computer/plain_terminal_text.h"
+#include "computer/shell_session.h"
+
+namespace {
+// `text` appended to `kept`; past `cap` only the last `keep` characters remain.
+void appendCapped(QString &kept, const QString &text, qsizetype cap, qsizetype keep)
+{
+    if (kept.size() + text.size() <= cap)
+        kept += text;
+    else if (text.size() >= keep)
+        kept = text.right(keep);
+    else
+        kept = kept.right(keep - text.size()) + text;
+}
+} // namespace
+
+bool AgentTerminal::isOpen() const { return hasShell && session && !session->hasExited(); }
+
+bool AgentTerminal::busy() const
+{
+    if (!hasShell)
+        return toolBusy;
+    return isOpen() && session->isBusy();
+}
+
+void AgentTerminal::add(const QString &text)
+{
+    appendCapped(unread, text, kUnreadCap, kUnreadKeep);
+    record(text);
+}
+
+void AgentTerminal::record(const QString &text) { appendCapped(scrollback, text, kScrollbackCap, kScrollbackKeep); }
+
+QString AgentTerminal::take()
+{
+    auto text = plainTerminalText(std::exchange(unread, {}));
+    const auto commandLine = lastCommand.trimmed().section(u'\n', 0, 0).trimmed();
+    // The shell's echo of the command is not output.
+    if (text.contains(u'\n') && !commandLine.isEmpty() && text.section(u'\n', 0, 0).contains(commandLine))
+        text = text.section(u'\n', 1);
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    if (text.size() > kReportLimit)
+        text = QStringLiteral("[earlier output dropped]\n") + text.right(kReportLimit);
+    return text;
+}

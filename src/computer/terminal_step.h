@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+
+enum class TerminalOp { run, read, stop, close, list };
+
+// One terminal step of a digital person: an operation on one named terminal.
+struct TerminalStep final {
+    static constexpr std::chrono::milliseconds kDefaultWait{30000};
+
+    TerminalOp op = TerminalOp::run;
+    QString name = QStringLiteral("main");
+    QString command;
+    std::chrono::milliseconds wait = kDefaultWait;
+};
+
+// 1 to 24 characters: a lower-case letter or digit, then lower-case letters, digits,
+// "_" or "-".
+bool isValidTerminalName(const QString &name);
+
+// A command as lists and replies show it: the first line of the trimmed command,
+// cut to 60 characters with an ellipsis.
+QString shortCommand(const QString &command);

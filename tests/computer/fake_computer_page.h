@@ -1,0 +1,42 @@
+#pragma once
+
+#include "computer/computer_page.h"
+
+#include <QCoroTimer>
+#include <QList>
+
+#include <algorithm>
+#include <chrono>
+
+// A page that owns the token "page-1", answers the account check as told, and keeps
+// every reply; replies may take a while to show that callers wait for each.
+class FakeComputerPage final : public ComputerPage {
+public:
+    struct Reply {
+        QString page;
+        QString id;
+        QJsonObject result;
+        QString function;
+    };
+
+    std::optional<QString> page = QStringLiteral("page-1");
+    bool signedIn = true;
+    std::chrono::milliseconds replyDelay{0};
+    QList<Reply> replies;
+    int inFlight = 0;
+    int mostInFlight = 0;
+
+    std::optional<QString> currentPage() const override { return page; }
+    QCoro::Task<bool> ownsComputerPage(QString token) override { co_return page == token; }
+    QCoro::Task<bool> signedInAs(QString, QString) override { co_return signedIn; }
+    QCoro::Task<> replyToComputer(QString token, QString id, QJsonObject result, QString function) override
+    {
+        mostInFlight = std::max(mostInFlight, ++inFlight);
+        if (replyDelay.count() > 0)
+            co_await QCoro::sleepFor(replyDelay);
+        --inFlight;
+        if (page == token)
+            replies.append({token, id, result, function});
+    }
+    QCoro::Task<> dispatchAssistantEvent(QString, QJsonObject) override { co_return; }
+};

@@ -1,0 +1,207 @@
+#include "computer/agent_terminals.h"
+#include "computer/computer_settings.h"
+#include "computer/live_shell.h"
+#include "config/preferences_store.h"
+
+#include "fake_computer_page.h"
+#include "support/test_env.h"
+#include "support/wait.h"
+#include "terminal_test_support.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+const QString kScope = QString(64, u'e');
+const QString kLabel = QStringLiteral("Ada (7f3c)");
+
+TEST(ShellSize, Table)
+{
+    const struct {
+        const char *text;
+        std::optional<ShellSize> size;
+    } cases[] = {
+        {"30,100", ShellSize{30, 100}},
+        {"2,2", ShellSize{2, 2}},
+        {"500,1000", ShellSize{500, 1000}},
+        {"1,80", std::nullopt},
+        {"501,80", std::nullopt},
+        {"30,1001", std::nullopt},
+        {"30,1", std::nullopt},
+        {"30", std::nullopt},
+        {"30,100,2", std::nullopt},
+        {"30.5,100", std::nullopt},
+        {" 30,100", std::nullopt},
+        {"a,b", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(parseShellSize(QString::fromUtf8(c.text)), c.size) << c.text;
+}
+
+class LiveShellTest : public ::testing::Test {
+protected:
+    LiveShellTest()
+    {
+        m_settings.setEnabled(true);
+        m_settings.grantFolder(m_key, m_work.path());
+    }
+
+    void act(const QString &action, std::optional<QString> text = std::nullopt, const QString &page = "page-1",
+             const QString &label = kLabel)
+    {
+        QCoro::waitFor(m_live.handle(page, label, kScope, action, std::move(text), QStringLiteral("main")));
+    }
+    QList<QJsonObject> events(const QString &name) const
+    {
+        QList<QJsonObject> found;
+        for (const auto &reply : m_page.replies) {
+            if (reply.result.value("event") == name)
+                found.append(reply.result);
+        }
+        return found;
+    }
+    QString output() const
+    {
+        QString text;
+        for (const auto &event : events("output"))
+            text += event.value("data").toString();
+        return text;
+    }
+    // Types `stty size` and waits until its answer "rows columns" was seen `times` times.
+    bool showsSize(const QString &size, int times)
+    {
+        act("input", QStringLiteral("stty size\r"));
+        return waitUntil([&] { return output().count(size + QStringLiteral("\r\n")) == times; });
+    }
+
+    TempHome m_home;
+    ScopedEnv m_tmp{"TMPDIR", m_home.path().toLocal8Bit()};
+    ScopedEnv m_shell{"SHELL", "/bin/bash"};
+    QTemporaryDir m_work;
+    PreferencesStore m_store{m_home.preferencesPath()};
+    ComputerSettings m_settings{m_store};
+    AgentTerminals m_terminals;
+    FakeComputerPage m_page;
+    LiveShell m_live{m_page, &m_settings, m_terminals};
+    QString m_key = ComputerSettings::personKey(kScope, QStringLiteral("7f3c"));
+};
+
+TEST_F(LiveShellTest, OpenTakesItsSizeFromTheTextAndResizeNeedsAValidOne)
+{
+    act("open", QStringLiteral("1,80"));
+    ASSERT_TRUE(waitUntil([&] { return !events("opened").isEmpty(); }));
+    const auto opened = events("opened").first();
+    EXPECT_EQ(m_page.replies.first().function, u"receiveShell");
+    EXPECT_EQ(m_page.replies.first().id, u"shell");
+    EXPECT_EQ(opened.value("worker").toString(), kLabel);
+    EXPECT_EQ(opened.value("terminal").toString(), u"main");
+    EXPECT_EQ(opened.value("shell").toString(), u"bash") << "the identity's shell name";
+    EXPECT_TRUE(opened.contains("user") && opened.contains("host"));
+    EXPECT_TRUE(showsSize("30 100", 1));
+    act("resize", QStringLiteral("1,80"));
+    EXPECT_TRUE(showsSize("30 100", 2));
+    act("resize", QStringLiteral("40,120"));
+    EXPECT_TRUE(showsSize("40 120", 1));
+}
+
+TEST_F(LiveShellTest, ListRepliesWithViewsAndIdentity)
+{
+    act("open");
+    act("list");
+    const auto lists = events("terminals");
+    ASSERT_EQ(lists.size(), 1);
+    const auto list = lists.first();
+    EXPECT_EQ(list.value("worker").toString(), kLabel);
+    EXPECT_FALSE(list.contains("terminal"));
+    for (const auto *key : {"user", "host", "shell"})
+        EXPECT_TRUE(list.contains(key)) << key;
+    const auto views = list.value("terminals").toArray();
+    ASSERT_EQ(views.size(), 1);
+    EXPECT_EQ(views[0].toObject().value("terminal").toString(), u"main");
+    EXPECT_EQ(views[0].toObject().value("live").toBool(), true);
+}
+
+TEST_F(LiveShellTest, WithdrawnAccessClosesTerminalsAndAnswersOnlyOpenAndInput)
+{
+    act("open");
+    ASSERT_EQ(m_terminals.names(m_key).size(), 1);
+    m_settings.setEnabled(false);
+    const auto before = m_page.replies.size();
+    act("resize", QStringLiteral("40,120"));
+    EXPECT_TRUE(m_terminals.names(m_key).isEmpty());
+    EXPECT_EQ(m_page.replies.size(), before);
+    act("input", QStringLiteral("ls\r"));
+    ASSERT_EQ(events("error").size(), 1);
+    EXPECT_EQ(events("error").first().value("message").toString(),
+              u"Choose a folder for this person and turn on computer access.");
+}
+
+TEST_F(LiveShellTest, UnconfirmedAccountAnswersOpenOnly)
+{
+    m_page.signedIn = false;
+    act("list");
+    EXPECT_TRUE(m_page.replies.isEmpty());
+    act("open");
+    ASSERT_EQ(m_page.replies.size(), 1);
+    EXPECT_EQ(m_page.replies.first().result,
+              (QJsonObject{{"worker", kLabel},
+                           {"terminal", "main"},
+                           {"event", "error"},
+                           {"message", "Could not confirm the signed-in account. Try again in a moment."}}));
+    EXPECT_TRUE(m_terminals.names(m_key).isEmpty());
+}
+
+TEST_F(LiveShellTest, InputNeedsAnOpenTerminal)
+{
+    act("input", QStringLiteral("ls\r"));
+    ASSERT_EQ(events("error").size(), 1);
+    EXPECT_EQ(events("error").first().value("message").toString(), u"Start the terminal first.");
+}
+
+TEST_F(LiveShellTest, IgnoresLabelsWithoutIdAndForeignPages)
+{
+    act("open", std::nullopt, "page-1", "Ada");
+    act("open", std::nullopt, "page-0");
+    EXPECT_TRUE(m_page.replies.isEmpty());
+    EXPECT_TRUE(m_terminals.names(m_key).isEmpty());
+}
+
+TEST_F(LiveShellTest, EventsGoToThePageOneAfterAnother)
+{
+    m_page.replyDelay = 5ms;
+    act("open");
+    act("input", QStringLiteral("echo \"[$((6*7))]\"\r"));
+    ASSERT_TRUE(waitUntil([&] { return output().contains("[42]") && m_page.inFlight == 0; }));
+    EXPECT_EQ(m_page.mostInFlight, 1);
+    const auto &replies = m_page.replies;
+    const auto opened = std::find_if(replies.begin(), replies.end(),
+                                     [](const auto &r) { return r.result.value("event") == QStringLiteral("opened"); });
+    const auto answer = std::find_if(replies.begin(), replies.end(), [](const auto &r) {
+        return r.result.value("data").toString().contains(QStringLiteral("\n[42]"));
+    });
+    EXPECT_LT(opened, answer);
+}
+
+TEST_F(LiveShellTest, InterruptAndCloseStopTheAssistantRunOfThatName)
+{
+    QStringList cancelled;
+    m_live.setAssistantRunCanceller([&](const QString &runKey) { cancelled.append(runKey); });
+    act("open");
+    act("interrupt");
+    act("close");
+    EXPECT_EQ(cancelled, (QStringList{m_key + "/main", m_key + "/main"}));
+    EXPECT_TRUE(m_terminals.names(m_key).isEmpty());
+}
+
+TEST_F(LiveShellTest, PruneClosesTerminalsOfRevokedFolders)
+{
+    act("open");
+    m_settings.revokeFolder(m_key);
+    m_live.prune();
+    EXPECT_TRUE(m_terminals.names(m_key).isEmpty());
+}
+} // namespace
