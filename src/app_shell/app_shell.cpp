@@ -8,6 +8,9 @@
 #include "app_shell/sign_in_notice.h"
 #include "app_shell/web_message_dispatcher.h"
 #include "app_shell/web_profile.h"
+#include "computer/agent_terminals.h"
+#include "computer/computer_settings.h"
+#include "computer/live_shell.h"
 #include "desktop/desktop_settings.h"
 #include "platform/url_opener.h"
 #include "theme/splash.h"
@@ -28,6 +31,14 @@
 namespace {
 // Chromium's "aborted": the navigation was replaced or refused, not a network failure.
 constexpr int kErrorAborted = -3;
+
+// A coroutine of its own, not a capturing lambda: its frame must not refer to a closure.
+QCoro::Task<> handleShellMessage(QPointer<LiveShell> shell, ShellMessage message)
+{
+    if (shell)
+        co_await shell->handle(message.page, message.worker, message.scope, message.action, message.text,
+                               message.terminal);
+}
 
 QString webChannelLibrary()
 {
@@ -54,6 +65,7 @@ AppShell::AppShell(DesktopSettings &settings, AppConfig config, ShellHost *shell
 
     m_pageHost = new PageHost(m_page, m_config, shell != nullptr, this);
     m_dispatcher = new WebMessageDispatcher(*this, this);
+    setUpComputer();
 
     m_splash = new Splash(this);
     m_progressLine = new ProgressLine(this);
@@ -93,6 +105,26 @@ QCoro::Task<> AppShell::setUp(QString launchLink)
     co_return;
 }
 
+void AppShell::setUpComputer()
+{
+    if (m_shell) {
+        m_computerSettings = new ComputerSettings(m_settings.store(), this);
+        connect(m_computerSettings, &ComputerSettings::changed, this, &AppShell::onComputerSettingsChanged);
+    }
+    m_agentTerminals = new AgentTerminals(this);
+    m_liveShell = new LiveShell(*m_pageHost, m_computerSettings, *m_agentTerminals, this);
+    m_dispatcher->setShellHandler(
+        [shell = QPointer(m_liveShell)](ShellMessage message) { return handleShellMessage(shell, std::move(message)); });
+}
+
+void AppShell::onComputerSettingsChanged()
+{
+    // Access withdrawn or a folder changed: those terminals must not outlive it.
+    m_liveShell->prune();
+    if (m_pageHost->currentPage())
+        m_pageHost->dispatchAssistantEvent(QStringLiteral("olva:environment-changed"), {});
+}
+
 void AppShell::installChannel()
 {
     m_channel = new NativeChannel(this);
@@ -130,6 +162,8 @@ void AppShell::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
+    if (m_liveShell)
+        m_liveShell->closeAll();
 }
 
 void AppShell::navigate(const QString &path)

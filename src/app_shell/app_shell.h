@@ -11,7 +11,10 @@
 #include <QUrl>
 #include <QWidget>
 
+class AgentTerminals;
+class ComputerSettings;
 class DesktopSettings;
+class LiveShell;
 class NativeChannel;
 class OfflineView;
 class ProgressLine;
@@ -59,6 +62,9 @@ public:
     PageHost &pageHost() const { return *m_pageHost; }
     ShellHost *shellHost() const { return m_shell; }
     WebMessageDispatcher &dispatcher() const { return *m_dispatcher; }
+    // Null in a plain web host without a desktop shell.
+    ComputerSettings *computerSettings() const { return m_computerSettings; }
+    AgentTerminals &agentTerminals() const { return *m_agentTerminals; }
     const AppConfig &config() const { return m_config; }
     const NavigationPolicy &policy() const { return m_policy; }
     bool loaded() const { return m_loaded; }
@@ -73,6 +79,8 @@ Q_SIGNALS:
 
 private:
     void installChannel();
+    void setUpComputer();
+    void onComputerSettingsChanged();
     void onLoadStarted();
     void onLoadProgress(int progress);
     void onUrlChanged(const QUrl &url);
@@ -102,6 +110,9 @@ private:
     PageHost *m_pageHost = nullptr;
     NativeChannel *m_channel = nullptr;
     WebMessageDispatcher *m_dispatcher = nullptr;
+    ComputerSettings *m_computerSettings = nullptr;
+    AgentTerminals *m_agentTerminals = nullptr;
+    LiveShell *m_liveShell = nullptr;
     Splash *m_splash = nullptr;
     ProgressLine *m_progressLine = nullptr;
     SignInNotice *m_signInNotice = nullptr;

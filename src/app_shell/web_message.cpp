@@ -1,5 +1,7 @@
 #include "app_shell/web_message.h"
 
+#include "computer/terminal_step.h"
+
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -365,15 +367,4 @@ bool isValidScope(const QJsonValue &value)
         return false;
     return std::all_of(
         scope.begin(), scope.end(), [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
-}
-
-bool isValidTerminalName(QStringView name)
-{
-    if (name.isEmpty() || name.size() > 24)
-        return false;
-    const auto lowerOrDigit = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'); };
-    if (!lowerOrDigit(name.front()))
-        return false;
-    return std::all_of(
-        name.begin() + 1, name.end(), [&](QChar c) { return lowerOrDigit(c) || c == u'_' || c == u'-'; });
 }

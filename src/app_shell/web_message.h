@@ -159,6 +159,4 @@ ParsedWebMessage parseWebMessage(QStringView text, const WebMessageContext &cont
 
 // 64 lower-case hexadecimal characters: the account scope the bridge computes.
 bool isValidScope(const QJsonValue &value);
-// 1 to 24 characters: a lower-case letter or digit, then lower-case letters, digits,
-// "_" or "-".
-bool isValidTerminalName(QStringView name);
+

@@ -9,6 +9,7 @@
 #include "support/test_env.h"
 #include "support/wait.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QWebEnginePage>
 

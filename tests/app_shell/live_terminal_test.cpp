@@ -1,0 +1,85 @@
+#include "web_host_fixture.h"
+
+#include "computer/computer_settings.h"
+
+#include <QCryptographicHash>
+#include <QTemporaryDir>
+
+namespace {
+const QString kWorker = QStringLiteral("Nova (dp_nova)");
+
+// The live terminal of the page, on a real shell, as the web app drives it.
+class LiveTerminal : public WebHostFixture {
+protected:
+    void SetUp() override
+    {
+        WebHostFixture::SetUp();
+        ASSERT_TRUE(waitForLoad("/home"));
+        shell->navigate("/api/dev/sign-in?user=ada&next=/home");
+        ASSERT_TRUE(waitForScript("document.getElementById('account')?.dataset.signedIn === 'yes'"));
+        ASSERT_TRUE(waitForScript("window.olvaDesktop?.isApp === true"));
+        eval("window.__shell = []; addEventListener('olva:shell', e => __shell.push(e.detail));");
+    }
+
+    // The account scope the bridge computes for ada in the dev workspace.
+    QString scope() const
+    {
+        const auto origin = shell->config().webOriginText();
+        const auto text = QStringLiteral(R"(["%1","1","org_dev"])").arg(origin);
+        return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+    }
+
+    void grantFolder()
+    {
+        auto *settings = shell->computerSettings();
+        settings->setEnabled(true);
+        settings->grantFolder(ComputerSettings::personKey(scope(), "dp_nova"), folder.path());
+    }
+
+    void shellCall(const QString &action, const QString &text)
+    {
+        eval(QStringLiteral("window.olvaDesktop.shell(%1, %2, %3, 'main')")
+                 .arg(jsString(action), jsString(kWorker), jsString(text)));
+    }
+
+    static QString jsString(const QString &text)
+    {
+        return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    }
+
+    bool waitForShellEvent(const QString &condition, int timeoutMs = 20000)
+    {
+        return waitForScript(QStringLiteral("__shell.some(d => %1)").arg(condition), timeoutMs);
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(LiveTerminal, OpensTypesAndListsARealShell)
+{
+    grantFolder();
+    shellCall("open", "24,80");
+    ASSERT_TRUE(waitForShellEvent("d.event === 'opened' && d.terminal === 'main' && d.worker === 'Nova (dp_nova)'"));
+    shellCall("input", "echo hello-$((6*7))\n");
+    ASSERT_TRUE(waitForShellEvent("d.event === 'output' && d.data.includes('hello-42')"))
+        << eval("JSON.stringify(__shell)").toString().toStdString();
+    shellCall("list", "");
+    ASSERT_TRUE(waitForShellEvent("d.event === 'terminals' && d.terminals.length === 1"));
+    shellCall("close", "");
+    EXPECT_TRUE(waitForShellEvent("d.event === 'exit'"));
+}
+
+TEST_F(LiveTerminal, WithoutAGrantedFolderTheShellIsRefused)
+{
+    shellCall("open", "24,80");
+    EXPECT_TRUE(waitForShellEvent(
+        "d.event === 'error' && d.message === 'Choose a folder for this person and turn on computer access.'"));
+}
+
+TEST_F(LiveTerminal, ChangingComputerSettingsTellsThePage)
+{
+    eval("window.__changed = 0; addEventListener('olva:environment-changed', () => __changed++);");
+    grantFolder();
+    EXPECT_TRUE(waitForScript("__changed > 0"));
+}
+} // namespace
