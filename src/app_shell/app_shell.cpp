@@ -10,6 +10,7 @@
 #include "app_shell/web_profile.h"
 #include "computer/agent_terminals.h"
 #include "computer/computer_settings.h"
+#include "computer/desktop_requests.h"
 #include "computer/live_shell.h"
 #include "desktop/desktop_settings.h"
 #include "platform/url_opener.h"
@@ -38,6 +39,13 @@ QCoro::Task<> handleShellMessage(QPointer<LiveShell> shell, ShellMessage message
     if (shell)
         co_await shell->handle(message.page, message.worker, message.scope, message.action, message.text,
                                message.terminal);
+}
+
+QCoro::Task<> handleTerminalMessage(QPointer<DesktopRequests> requests, TerminalMessage message)
+{
+    if (requests)
+        co_await requests->runTerminal(message.page, message.id, message.worker, message.scope, message.command,
+                                       message.reason);
 }
 
 QString webChannelLibrary()
@@ -115,6 +123,15 @@ void AppShell::setUpComputer()
     m_liveShell = new LiveShell(*m_pageHost, m_computerSettings, *m_agentTerminals, this);
     m_dispatcher->setShellHandler(
         [shell = QPointer(m_liveShell)](ShellMessage message) { return handleShellMessage(shell, std::move(message)); });
+    m_desktopRequests = new DesktopRequests(*m_pageHost, m_computerSettings, *m_agentTerminals, *m_liveShell, this);
+    m_dispatcher->setTerminalHandlers(
+        [requests = QPointer(m_desktopRequests)](TerminalMessage message) {
+            return handleTerminalMessage(requests, std::move(message));
+        },
+        [requests = QPointer(m_desktopRequests)](const QString &id) {
+            if (requests)
+                requests->cancel(id);
+        });
 }
 
 void AppShell::onComputerSettingsChanged()
@@ -162,6 +179,8 @@ void AppShell::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
+    if (m_desktopRequests)
+        m_desktopRequests->cancelAll();
     if (m_liveShell)
         m_liveShell->closeAll();
 }
@@ -185,6 +204,7 @@ void AppShell::onLoadStarted()
 {
     m_loading = true;
     m_pageHost->pageStarted();
+    m_desktopRequests->pageStarted();
     m_progress = 5;
     redraw();
 }

@@ -13,6 +13,7 @@
 
 class AgentTerminals;
 class ComputerSettings;
+class DesktopRequests;
 class DesktopSettings;
 class LiveShell;
 class NativeChannel;
@@ -113,6 +114,7 @@ private:
     ComputerSettings *m_computerSettings = nullptr;
     AgentTerminals *m_agentTerminals = nullptr;
     LiveShell *m_liveShell = nullptr;
+    DesktopRequests *m_desktopRequests = nullptr;
     Splash *m_splash = nullptr;
     ProgressLine *m_progressLine = nullptr;
     SignInNotice *m_signInNotice = nullptr;

@@ -48,6 +48,18 @@ QCoro::Task<> WebMessageDispatcher::drainShellQueue()
         m_draining = false;
 }
 
+void WebMessageDispatcher::handle(const TerminalMessage &message)
+{
+    if (m_terminalHandler)
+        m_terminalHandler(message);
+}
+
+void WebMessageDispatcher::handle(const CancelVoiceTerminalMessage &message)
+{
+    if (m_cancelHandler)
+        m_cancelHandler(message.id);
+}
+
 void WebMessageDispatcher::handle(const NotifyMessage &message)
 {
     auto *shell = m_app.shellHost();

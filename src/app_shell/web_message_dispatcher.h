@@ -19,15 +19,24 @@ class WebMessageDispatcher final : public QObject {
 
 public:
     using ShellHandler = std::function<QCoro::Task<>(ShellMessage)>;
+    using TerminalHandler = std::function<QCoro::Task<>(TerminalMessage)>;
+    using CancelHandler = std::function<void(const QString &id)>;
 
     WebMessageDispatcher(AppShell &app, QObject *parent = nullptr);
 
     void setShellHandler(ShellHandler handler) { m_shellHandler = std::move(handler); }
+    void setTerminalHandlers(TerminalHandler run, CancelHandler cancel)
+    {
+        m_terminalHandler = std::move(run);
+        m_cancelHandler = std::move(cancel);
+    }
     void onWebMessage(const QString &text);
 
 private:
     void handle(const ShellMessage &message);
     void handle(const NotifyMessage &message);
+    void handle(const TerminalMessage &message);
+    void handle(const CancelVoiceTerminalMessage &message);
     void handle(const EnvironmentScopeAnswer &message);
     void handle(const CopilotCredentialsAnswer &message);
     template<typename Message>
@@ -36,6 +45,8 @@ private:
 
     AppShell &m_app;
     ShellHandler m_shellHandler;
+    TerminalHandler m_terminalHandler;
+    CancelHandler m_cancelHandler;
     QQueue<ShellMessage> m_shellQueue;
     bool m_draining = false;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/result.h"
+
 #include <QString>
 
 #include <chrono>
@@ -9,11 +11,16 @@ enum class TerminalOp { run, read, stop, close, list };
 // One terminal step of a digital person: an operation on one named terminal.
 struct TerminalStep final {
     static constexpr std::chrono::milliseconds kDefaultWait{30000};
+    static constexpr qsizetype kMaxCommand = 8000;
 
     TerminalOp op = TerminalOp::run;
     QString name = QStringLiteral("main");
     QString command;
     std::chrono::milliseconds wait = kDefaultWait;
+
+    // Reads the JSON object a person writes after "olva-term "; failures carry the
+    // message the person gets back.
+    static Result<TerminalStep> parse(const QString &json);
 };
 
 // 1 to 24 characters: a lower-case letter or digit, then lower-case letters, digits,

@@ -69,6 +69,19 @@ TEST_F(LiveTerminal, OpensTypesAndListsARealShell)
     EXPECT_TRUE(waitForShellEvent("d.event === 'exit'"));
 }
 
+TEST_F(LiveTerminal, ADigitalPersonRunsATerminalStep)
+{
+    grantFolder();
+    eval("window.__terminal = []; addEventListener('olva:terminal', e => __terminal.push(e.detail));"
+         "window.__progress = []; addEventListener('olva:terminal-progress', e => __progress.push(e.detail));");
+    const auto command = QStringLiteral(R"x(olva-term {"op":"run","name":"main","command":"echo hi-$((6*7))"})x");
+    eval(QStringLiteral("window.olvaDesktop.requestTerminal('t1', %1, %2, 'why')").arg(jsString(kWorker), jsString(command)));
+    ASSERT_TRUE(waitForScript("__terminal.some(d => d.id === 't1' && (d.content || '').includes('hi-42'))", 30000))
+        << eval("JSON.stringify(__terminal)").toString().toStdString();
+    EXPECT_TRUE(eval("__progress.length === 1 && __progress[0].id === 't1' && __progress[0].phase === 'running'").toBool());
+    EXPECT_TRUE(eval("__terminal.length === 1 && __terminal[0].content.startsWith('Exit code: 0\\n')").toBool());
+}
+
 TEST_F(LiveTerminal, WithoutAGrantedFolderTheShellIsRefused)
 {
     shellCall("open", "24,80");

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <chrono>
 
-// A page that owns the token "page-1", answers the account check as told, and keeps
+// A page that owns the token "page-1", answers the account check as told (checks may take a while), and keeps
 // every reply; replies may take a while to show that callers wait for each.
 class FakeComputerPage final : public ComputerPage {
 public:
@@ -22,13 +22,24 @@ public:
     std::optional<QString> page = QStringLiteral("page-1");
     bool signedIn = true;
     std::chrono::milliseconds replyDelay{0};
+    std::chrono::milliseconds checkDelay{0};
     QList<Reply> replies;
     int inFlight = 0;
     int mostInFlight = 0;
 
     std::optional<QString> currentPage() const override { return page; }
-    QCoro::Task<bool> ownsComputerPage(QString token) override { co_return page == token; }
-    QCoro::Task<bool> signedInAs(QString, QString) override { co_return signedIn; }
+    QCoro::Task<bool> ownsComputerPage(QString token) override
+    {
+        if (checkDelay.count() > 0)
+            co_await QCoro::sleepFor(checkDelay);
+        co_return page == token;
+    }
+    QCoro::Task<bool> signedInAs(QString, QString) override
+    {
+        if (checkDelay.count() > 0)
+            co_await QCoro::sleepFor(checkDelay);
+        co_return signedIn;
+    }
     QCoro::Task<> replyToComputer(QString token, QString id, QJsonObject result, QString function) override
     {
         mostInFlight = std::max(mostInFlight, ++inFlight);

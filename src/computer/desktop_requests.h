@@ -1,0 +1,74 @@
+#pragma once
+
+#include "computer/desktop_command.h"
+#include "computer/worker_mode.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class AgentTerminals;
+class ComputerPage;
+class ComputerSettings;
+class LiveShell;
+
+// The gate every desktop request of a digital person passes: identifies the person,
+// checks the switch, folder, mode, account and page, runs the command and answers
+// the page exactly once ("receiveTerminal" with "content" or "error"), or not at all
+// when the page is gone.
+class DesktopRequests final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopRequests)
+
+public:
+    static constexpr int kMaxRequestsPerPage = 100;
+
+    // `settings` may be null: a host without computer settings ignores every request.
+    DesktopRequests(ComputerPage &page, ComputerSettings *settings, AgentTerminals &terminals, LiveShell &live,
+                    QObject *parent = nullptr);
+    ~DesktopRequests() override;
+
+    // One "terminal" or "voice-terminal" message that passed the dispatcher's checks.
+    QCoro::Task<> runTerminal(QString page, QString id, QString worker, QString scope, QString command,
+                              QString reason);
+    // "cancel-voice-terminal": the request keeps its one answer, which says so.
+    void cancel(const QString &id);
+    // A new document starts loading: its requests are counted afresh.
+    void pageStarted();
+    // The web host is going away.
+    void cancelAll();
+    // Set while the user changes a mode, folder or worktree; requests are refused meanwhile.
+    void setDesktopChanging(bool changing) { m_desktopChanging = changing; }
+
+private:
+    struct Request;
+    using RequestPtr = std::shared_ptr<Request>;
+
+    // Nothing when the request may go on; an empty text when it is dropped silently.
+    std::optional<QString> admit(const QString &id, const QString &key, const QString &worker);
+    // Reads the person's mode and directory into the request and parses the command.
+    Result<DesktopCommand> check(Request &request, const QString &command) const;
+    // The answer to send, or nothing when the page is gone.
+    QCoro::Task<std::optional<QJsonObject>> perform(RequestPtr request, DesktopCommand command);
+    QCoro::Task<bool> confirmed(RequestPtr request);
+    std::optional<QString> refusalBeforeRun(const Request &request) const;
+    QCoro::Task<Result<QString>> execute(RequestPtr request, DesktopCommand command);
+    bool stillAllowed(const Request &request) const;
+    void onAccessChanged();
+    void finish(const RequestPtr &request);
+
+    ComputerPage &m_page;
+    QPointer<ComputerSettings> m_settings;
+    AgentTerminals &m_terminals;
+    LiveShell &m_live;
+    QSet<QString> m_seen;
+    QMultiHash<QString, RequestPtr> m_voiceCancels;
+    bool m_desktopChanging = false;
+};
