@@ -1,14 +1,6 @@
-#include "computer/agent_terminals.h"
-#include "computer/computer_settings.h"
 #include "computer/desktop_requests.h"
-#include "computer/live_shell.h"
-#include "config/preferences_store.h"
 
-#include "fake_computer_page.h"
-#include "support/test_env.h"
-#include "terminal_test_support.h"
-
-#include <QTemporaryDir>
+#include "person_terminal_world.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +9,11 @@
 using namespace std::chrono_literals;
 
 namespace {
-const QString kScope = QString(64, u'e');
-const QString kLabel = QStringLiteral("Ada (7f3c)");
 const QString kList = QStringLiteral(R"(olva-term {"op":"list"})");
 const QString kProbe = QStringLiteral("echo OLVA_CONNECTION_0123456789abcdef0123456789abcdef");
 
 // Public: the tables' arrange steps reach in through a fixture reference.
-class DesktopRequestsTest : public ::testing::Test {
+class DesktopRequestsTest : public ::testing::Test, public PersonTerminalWorld {
 public:
     DesktopRequestsTest() { allowEverything(); }
 
@@ -53,17 +43,7 @@ public:
         return std::count_if(m_page.replies.begin(), m_page.replies.end(), [&](const auto &r) { return r.id == id; });
     }
 
-    TempHome m_home;
-    ScopedEnv m_tmp{"TMPDIR", m_home.path().toLocal8Bit()};
-    ScopedEnv m_shell{"SHELL", "/bin/bash"};
-    QTemporaryDir m_work;
-    PreferencesStore m_store{m_home.preferencesPath()};
-    ComputerSettings m_settings{m_store};
-    AgentTerminals m_terminals;
-    FakeComputerPage m_page;
-    LiveShell m_live{m_page, &m_settings, m_terminals};
     DesktopRequests m_requests{m_page, &m_settings, m_terminals, m_live};
-    QString m_key = ComputerSettings::personKey(kScope, QStringLiteral("7f3c"));
 };
 
 TEST_F(DesktopRequestsTest, RunsAStepAfterSayingSo)

@@ -1,23 +1,13 @@
-#include "computer/agent_terminals.h"
-#include "computer/computer_settings.h"
 #include "computer/live_shell.h"
-#include "config/preferences_store.h"
 
-#include "fake_computer_page.h"
-#include "support/test_env.h"
+#include "person_terminal_world.h"
 #include "support/wait.h"
-#include "terminal_test_support.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
 
 namespace {
-const QString kScope = QString(64, u'e');
-const QString kLabel = QStringLiteral("Ada (7f3c)");
-
 TEST(ShellSize, Table)
 {
     const struct {
@@ -42,7 +32,7 @@ TEST(ShellSize, Table)
         EXPECT_EQ(parseShellSize(QString::fromUtf8(c.text)), c.size) << c.text;
 }
 
-class LiveShellTest : public ::testing::Test {
+class LiveShellTest : public ::testing::Test, public PersonTerminalWorld {
 protected:
     LiveShellTest()
     {
@@ -78,16 +68,6 @@ protected:
         return waitUntil([&] { return output().count(size + QStringLiteral("\r\n")) == times; });
     }
 
-    TempHome m_home;
-    ScopedEnv m_tmp{"TMPDIR", m_home.path().toLocal8Bit()};
-    ScopedEnv m_shell{"SHELL", "/bin/bash"};
-    QTemporaryDir m_work;
-    PreferencesStore m_store{m_home.preferencesPath()};
-    ComputerSettings m_settings{m_store};
-    AgentTerminals m_terminals;
-    FakeComputerPage m_page;
-    LiveShell m_live{m_page, &m_settings, m_terminals};
-    QString m_key = ComputerSettings::personKey(kScope, QStringLiteral("7f3c"));
 };
 
 TEST_F(LiveShellTest, OpenTakesItsSizeFromTheTextAndResizeNeedsAValidOne)
