@@ -5,6 +5,7 @@
 #include "app_shell/offline_view.h"
 
 #include <QPushButton>
+#include <QTest>
 #include <QWebEngineView>
 
 namespace {
@@ -106,6 +107,29 @@ TEST_F(WebHost, WebNotificationsOfThePageBecomeNativeOnes)
     ASSERT_TRUE(waitUntil([&] { return host.notices.size() == 1; }));
     EXPECT_EQ(host.notices[0].title, QStringLiteral("Ann replied"));
     EXPECT_EQ(host.notices[0].body, QStringLiteral("See the plan"));
+}
+
+// A user's click on the "Environment" button of an older hosted page opens the native
+// panel instead of reaching the page; other buttons are left alone.
+TEST_F(WebHost, TheEnvironmentButtonOfOlderPagesIsTakenOverOnARealClick)
+{
+    ASSERT_TRUE(waitForLoad("/home"));
+    ASSERT_TRUE(waitForScript("window.olvaDesktop?.isApp === true"));
+    const QString page = QStringLiteral(
+        "document.body.innerHTML = '<aside aria-label=\"Workspace\"><header><h3> Team A </h3>"
+        "<button id=env aria-pressed=false style=\"position:fixed;left:10px;top:10px;width:150px;height:40px\">"
+        "Environment</button><button id=other aria-pressed=false "
+        "style=\"position:fixed;left:10px;top:80px;width:150px;height:40px\">Other</button></header></aside>';"
+        "window.__clicks = [];"
+        "for (const b of document.querySelectorAll('button')) b.addEventListener('click', () => __clicks.push(b.id));");
+    eval(page);
+    auto *input = shell->webView()->focusProxy();
+    ASSERT_NE(input, nullptr);
+    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(60, 100));
+    ASSERT_TRUE(waitForScript("__clicks.includes('other')"));
+    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(60, 30));
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(eval("__clicks.join(',')").toString(), QStringLiteral("other"));
 }
 
 TEST_F(WebHost, ANewWindowLinkToAnInAppUrlLoadsInPlaceAndExternalOnesLeave)
