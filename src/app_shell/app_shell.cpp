@@ -106,7 +106,7 @@ QCoro::Task<> AppShell::setUp(QString launchLink)
 {
     installChannel();
     const QUrl link(launchLink);
-    if (BrowserSignIn::isHandoffCallback(link))
+    if (NavigationPolicy::isHandoffCallback(link))
         onDeepLink(link);
     else
         m_page->load(m_config.appUri(QStringLiteral("/home")));

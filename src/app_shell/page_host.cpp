@@ -4,7 +4,6 @@
 #include "app_shell/page_scripts.h"
 #include "app_shell/page_token.h"
 #include "app_shell/script_runner.h"
-#include "policy/navigation_policy.h"
 
 #include <QCoroSignal>
 #include <QDateTime>
@@ -44,7 +43,7 @@ QCoro::Task<bool> waitForAnswer(PendingPageAnswer *pending, int timeoutMs)
 } // namespace
 
 PageHost::PageHost(QWebEnginePage *page, AppConfig config, bool isDesktop, QObject *parent)
-    : QObject(parent), m_page(page), m_config(std::move(config)), m_isDesktop(isDesktop)
+    : QObject(parent), m_page(page), m_config(std::move(config)), m_policy(m_config.webOrigin), m_isDesktop(isDesktop)
     , m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
 }
@@ -58,8 +57,7 @@ void PageHost::pageStarted()
 
 void PageHost::injectBridge(const QUrl &url)
 {
-    const NavigationPolicy policy(m_config.webOrigin);
-    if (m_isDesktop && policy.isAppOrigin(url)) {
+    if (m_isDesktop && m_policy.isAppOrigin(url)) {
         if (!m_computerPage)
             m_computerPage = newPageToken();
     } else {
@@ -88,7 +86,7 @@ QCoro::Task<bool> PageHost::ownsComputerPage(QString page)
     const auto url = co_await currentPageUrl(m_page);
     if (!self || !m_computerPage || *m_computerPage != page)
         co_return false;
-    co_return NavigationPolicy(m_config.webOrigin).isAppOrigin(url);
+    co_return m_policy.isAppOrigin(url);
 }
 
 QCoro::Task<bool> PageHost::signedInAs(QString page, QString scope)

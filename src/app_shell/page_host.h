@@ -3,11 +3,11 @@
 #include "app_shell/web_message.h"
 #include "computer/computer_page.h"
 #include "config/app_config.h"
+#include "policy/navigation_policy.h"
 
 #include <QCoroTask>
 #include <QHash>
 #include <QJsonObject>
-#include <QMap>
 #include <QObject>
 #include <QPointer>
 
@@ -61,6 +61,7 @@ private:
 
     QPointer<QWebEnginePage> m_page;
     AppConfig m_config;
+    NavigationPolicy m_policy;
     bool m_isDesktop;
     std::optional<QString> m_computerPage;
     QJsonObject m_copilotState;

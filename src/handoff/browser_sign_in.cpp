@@ -2,6 +2,7 @@
 
 #include "handoff/handoff_store.h"
 #include "handoff/pkce.h"
+#include "policy/navigation_policy.h"
 
 #include <QUrlQuery>
 
@@ -34,17 +35,11 @@ QUrl BrowserSignIn::startUrl(const Pkce &pkce) const
 
 std::optional<QUrl> BrowserSignIn::urlForCallback(const QUrl &link)
 {
-    if (!isHandoffCallback(link))
+    if (!NavigationPolicy::isHandoffCallback(link))
         return std::nullopt;
     const auto verifier = m_store.take();
     if (!verifier)
         return m_config.appUri(QStringLiteral("/login"), {{QStringLiteral("error"), QStringLiteral("AppHandoff")}});
     return m_config.appUri(kExchangePath,
                            {{QStringLiteral("code"), callbackCode(link)}, {QStringLiteral("verifier"), *verifier}});
-}
-
-bool BrowserSignIn::isHandoffCallback(const QUrl &link)
-{
-    return link.isValid() && link.scheme() == u"olva" && link.host() == u"auth" && link.path() == u"/callback"
-        && !callbackCode(link).isEmpty();
 }

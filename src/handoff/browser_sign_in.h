@@ -27,9 +27,6 @@ public:
     // when the link is not a sign-in callback (the pending pair is then left alone).
     std::optional<QUrl> urlForCallback(const QUrl &link);
 
-    // Scheme "olva", host "auth", path "/callback" and a non-empty "code".
-    static bool isHandoffCallback(const QUrl &link);
-
 private:
     AppConfig m_config;
     HandoffStore &m_store;

@@ -1,4 +1,5 @@
 #include "handoff/browser_sign_in.h"
+#include "policy/navigation_policy.h"
 
 #include "config/preferences_store.h"
 #include "handoff/handoff_store.h"
@@ -121,7 +122,7 @@ TEST_F(BrowserSignInTest, OtherLinksAreIgnoredAndKeepThePendingSignIn)
         {"web link", "https://auth/callback?code=abc", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(BrowserSignIn::isHandoffCallback(QUrl(QString::fromUtf8(c.link))), c.callback) << c.name;
+        EXPECT_EQ(NavigationPolicy::isHandoffCallback(QUrl(QString::fromUtf8(c.link))), c.callback) << c.name;
 
     signIn.start();
     EXPECT_FALSE(signIn.urlForCallback(QUrl(QStringLiteral("olva://auth/callback?code="))));
