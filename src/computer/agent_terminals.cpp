@@ -77,11 +77,8 @@ void AgentTerminals::retire(const TerminalPtr &terminal)
     QPointer<ShellSession> session = terminal->session;
     if (!session)
         return;
-    if (session->hasExited()) {
-        session->deleteLater();
-        return;
-    }
-    connect(session, &ShellSession::exited, session, &QObject::deleteLater);
+    // Kept until its whole session has ended, so nothing started there outlives it.
+    connect(session, &ShellSession::closed, session, &QObject::deleteLater);
     session->close();
 }
 

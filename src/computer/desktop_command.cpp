@@ -14,6 +14,8 @@ Result<DesktopCommand> shellCommand(const QString &text)
     const auto command = text.startsWith(kShellPrefix) ? text.mid(kShellPrefix.size()) : text;
     if (command.trimmed().isEmpty() || command.size() > TerminalStep::kMaxCommand || command.contains(QChar(0)))
         return Failure{kBadShellCommand};
+    if (!isTypableCommand(command))
+        return Failure{kUntypableCommand};
     DesktopCommand parsed;
     parsed.step.command = command;
     return parsed;

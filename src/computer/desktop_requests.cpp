@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 
 namespace {
 const QString kNoPerson = QStringLiteral("Select a Digital Person in Team first.");
@@ -26,6 +27,12 @@ QJsonObject error(const QString &message) { return {{QStringLiteral("error"), me
 bool runsInTerminal(DesktopCommandKind kind)
 {
     return kind == DesktopCommandKind::terminalStep || kind == DesktopCommandKind::shellCommand;
+}
+
+// A folder removed since it was granted: a shell could not even start in it.
+bool folderGone(const DesktopCommand &command, const QString &directory)
+{
+    return runsInTerminal(command.kind) && command.step.op == TerminalOp::run && !QFileInfo(directory).isDir();
 }
 
 // Reading one entry shows the folder can be listed, which an existence check does not.
@@ -121,6 +128,8 @@ Result<DesktopCommand> DesktopRequests::check(Request &request, const QString &c
     // Assistant runs, browser openings and folder operations are not served here yet.
     if (parsed && !runsInTerminal(parsed->kind) && parsed->kind != DesktopCommandKind::connectionProbe)
         return Failure{kFailed};
+    if (parsed && folderGone(*parsed, request.directory))
+        return Failure{kNoAccess};
     return parsed;
 }
 
@@ -177,6 +186,8 @@ QCoro::Task<Result<QString>> DesktopRequests::execute(RequestPtr request, Deskto
             co_return Failure{QString()};
         co_return kExitZero + command.echo;
     }
+    if (folderGone(command, request->directory))
+        co_return Failure{kNoAccess};
     const auto report = co_await m_terminals.handle(request->key, request->directory, command.step);
     if (!report)
         co_return report;

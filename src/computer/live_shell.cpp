@@ -5,6 +5,7 @@
 #include "computer/computer_settings.h"
 #include "computer/shell_identity.h"
 
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QRegularExpression>
 
@@ -132,7 +133,11 @@ QCoro::Task<> LiveShell::act(QString page, QString label, QString key, QString d
         addAll(result, shellIdentity().toVariantMap());
         send(page, result);
     } else if (action == u"open") {
-        co_await openTerminal(page, label, key, directory, text, terminal);
+        // A folder removed since it was granted: a shell could not even start in it.
+        if (!QFileInfo(directory).isDir())
+            replyError(page, label, terminal, kNoAccess);
+        else
+            co_await openTerminal(page, label, key, directory, text, terminal);
     } else if (action == u"resize") {
         if (const auto size = parseShellSize(text.value_or(QString())))
             m_terminals.resize(key, terminal, size->rows, size->columns);

@@ -1,15 +1,20 @@
 #include "computer/pty_process.h"
 
+#include "computer/process_session.h"
+
 #include <QPointer>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
-#include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,7 +46,65 @@ struct ExecStrings {
     }
 };
 
-[[noreturn]] void runChild(const ExecStrings &exec, const QByteArray &directory)
+// Closes every descriptor above 2 by listing them, with nothing but system calls:
+// the child of a threaded process may not allocate. False without /proc.
+bool closeListedDescriptors()
+{
+    const int list = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (list < 0)
+        return false;
+    alignas(dirent64) char buffer[4096];
+    long length = 0;
+    while ((length = syscall(SYS_getdents64, list, buffer, sizeof buffer)) > 0) {
+        for (long offset = 0; offset < length;) {
+            const auto *entry = reinterpret_cast<const dirent64 *>(buffer + offset);
+            offset += entry->d_reclen;
+            int number = 0;
+            const char *digit = entry->d_name;
+            for (; *digit >= '0' && *digit <= '9'; ++digit)
+                number = number * 10 + (*digit - '0');
+            if (*digit == '\0' && digit != entry->d_name && number > 2 && number != list)
+                ::close(number);
+        }
+    }
+    ::close(list);
+    return true;
+}
+
+// The shell gets the terminal and nothing else of this process: no web engine
+// sockets, shared memory or profile files.
+void closeInheritedDescriptors()
+{
+#if defined(SYS_close_range)
+    if (syscall(SYS_close_range, 3U, ~0U, 0U) == 0)
+        return;
+#endif
+    if (closeListedDescriptors())
+        return;
+    rlimit limit{};
+    const auto last = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+        ? static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 1 << 20))
+        : 65536;
+    for (int number = 3; number < last; ++number)
+        ::close(number);
+}
+
+// A new session with the terminal as its controlling terminal on 0, 1 and 2.
+bool attachTerminal(const char *terminal)
+{
+    if (setsid() < 0)
+        return false;
+    const int slave = ::open(terminal, O_RDWR);
+    if (slave < 0 || ioctl(slave, TIOCSCTTY, 0) != 0)
+        return false;
+    for (int target = 0; target <= 2; ++target) {
+        if (dup2(slave, target) < 0)
+            return false;
+    }
+    return true;
+}
+
+[[noreturn]] void runChild(const ExecStrings &exec, const char *terminal, const QByteArray &directory)
 {
     struct sigaction defaults {};
     defaults.sa_handler = SIG_DFL;
@@ -50,11 +113,27 @@ struct ExecStrings {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (!attachTerminal(terminal))
+        _exit(127);
+    closeInheritedDescriptors();
     // Never start a person's shell anywhere but the directory it was given.
     if (chdir(directory.constData()) != 0)
         _exit(127);
     execve(exec.argv[0], exec.argv.data(), exec.envp.data());
     _exit(127);
+}
+
+// A terminal master that no other child of this process can inherit, and the name of its other end.
+int openMaster(char (&terminal)[128])
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0)
+        return -1;
+    if (grantpt(master) != 0 || unlockpt(master) != 0 || ptsname_r(master, terminal, sizeof terminal) != 0) {
+        ::close(master);
+        return -1;
+    }
+    return master;
 }
 
 int exitCodeOf(int status)
@@ -71,22 +150,27 @@ std::unique_ptr<PtyProcess> PtyProcess::start(const Command &command, QObject *p
 {
     const ExecStrings exec(command);
     const auto directory = command.directory.toLocal8Bit();
+    char terminal[128] = {};
+    const int master = openMaster(terminal);
+    if (master < 0)
+        return nullptr;
     winsize size{};
     size.ws_row = static_cast<unsigned short>(command.rows);
     size.ws_col = static_cast<unsigned short>(command.columns);
-    int master = -1;
-    const auto pid = forkpty(&master, nullptr, nullptr, &size);
-    if (pid < 0)
+    ioctl(master, TIOCSWINSZ, &size);
+    const auto pid = fork();
+    if (pid < 0) {
+        ::close(master);
         return nullptr;
+    }
     if (pid == 0)
-        runChild(exec, directory);
-    // Other sessions' shells must not inherit this terminal.
-    fcntl(master, F_SETFD, FD_CLOEXEC);
+        runChild(exec, terminal, directory);
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
     return std::unique_ptr<PtyProcess>(new PtyProcess(master, pid, parent));
 }
 
-PtyProcess::PtyProcess(int master, int pid, QObject *parent) : QObject(parent), m_master(master), m_pid(pid)
+PtyProcess::PtyProcess(int master, int pid, QObject *parent)
+    : QObject(parent), m_master(master), m_pid(pid), m_sessionId(pid), m_sessionStart(ProcessSession::startTime(pid))
 {
     m_reader = new QSocketNotifier(m_master, QSocketNotifier::Read, this);
     connect(m_reader, &QSocketNotifier::activated, this, &PtyProcess::onReadable);
@@ -112,6 +196,8 @@ void PtyProcess::watchExit()
 
 PtyProcess::~PtyProcess()
 {
+    // Nothing started in this terminal outlives it.
+    ProcessSession::signalAll(m_sessionId, m_sessionStart, SIGKILL);
     if (m_pid > 0) {
         ::kill(m_pid, SIGKILL);
         int status = 0;
@@ -212,6 +298,30 @@ void PtyProcess::sendSignal(int signal)
     ::kill(m_pid, signal);
     if (m_pidfd < 0)
         m_reapPoll.start();
+}
+
+void PtyProcess::hangUp()
+{
+    if (m_pid <= 0)
+        return;
+    const auto foreground = m_master >= 0 ? tcgetpgrp(m_master) : -1;
+    ::kill(-m_pid, SIGHUP);
+    if (foreground > 0 && foreground != m_pid)
+        ::kill(-foreground, SIGHUP);
+    if (m_pidfd < 0)
+        m_reapPoll.start();
+}
+
+bool PtyProcess::sessionRemains() const { return !ProcessSession::members(m_sessionId, m_sessionStart).isEmpty(); }
+
+void PtyProcess::endSession()
+{
+    ProcessSession::signalAll(m_sessionId, m_sessionStart, SIGKILL);
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        if (m_pidfd < 0)
+            m_reapPoll.start();
+    }
 }
 
 void PtyProcess::onExitSignalled()

@@ -11,8 +11,9 @@
 class QSocketNotifier;
 
 // A child process on a pseudo-terminal, read and written without blocking. The
-// child is always reaped: when it ends on its own, and at the latest when this
-// object is destroyed (which kills it first).
+// child leads a session of its own and holds no descriptor of this process but the
+// terminal. It is always reaped: when it ends on its own, and at the latest when this
+// object is destroyed, which kills it and everything left in its session first.
 class PtyProcess final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PtyProcess)
@@ -36,6 +37,12 @@ public:
     void write(QByteArrayView bytes);
     void resize(int rows, int columns);
     void sendSignal(int signal);
+    // Hangs up the child's process group and the terminal's foreground group.
+    void hangUp();
+    // True while any process of the child's session runs, the child included.
+    bool sessionRemains() const;
+    // Kills every process of the child's session, the child included.
+    void endSession();
 
 Q_SIGNALS:
     // Everything read in one go, in order.
@@ -57,6 +64,8 @@ private:
     int m_master = -1;
     int m_pid = -1;
     int m_pidfd = -1;
+    qint64 m_sessionId = -1;
+    qint64 m_sessionStart = -1;
     QSocketNotifier *m_reader = nullptr;
     QSocketNotifier *m_writer = nullptr;
     QSocketNotifier *m_exitWatch = nullptr;

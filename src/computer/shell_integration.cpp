@@ -30,6 +30,13 @@ const QString kBashrc = QStringLiteral(
     "return $s; }\n"
     "PROMPT_COMMAND=\"__olva_prompt${PROMPT_COMMAND:+; $PROMPT_COMMAND}\"\n");
 
+// POSIX sh reads the file named by ENV when interactive: the user's own file first,
+// then the prompt, which prints the marks from a command substitution so $? is intact.
+const QString kShrc = QStringLiteral(
+    "[ -n \"${OLVA_USER_ENV:-}\" ] && [ -r \"$OLVA_USER_ENV\" ] && . \"$OLVA_USER_ENV\"\n"
+    "ENV=\"${OLVA_USER_ENV:-}\"; [ -n \"$ENV\" ] || unset ENV; unset OLVA_USER_ENV\n"
+    "PS1='$(printf \"\\033]7;file://%s%s\\007\\033]133;D;%s\\007\" \"${HOSTNAME:-}\" \"$PWD\" \"$?\")'\"${PS1-$ }\"\n");
+
 bool writeWhole(const QString &path, const QString &text)
 {
     QFile file(path);
@@ -72,6 +79,7 @@ QList<QPair<QString, QString>> files(const QString &directory)
         {QStringLiteral("zsh/.zlogin"),
          zshFile(directory, QStringLiteral(".zlogin")) + QStringLiteral("ZDOTDIR=\"$OLVA_USER_ZDOTDIR\"\n")},
         {QStringLiteral("bashrc"), kBashrc},
+        {QStringLiteral("shrc"), kShrc},
     };
 }
 

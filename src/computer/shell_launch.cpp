@@ -21,16 +21,35 @@ QProcessEnvironment terminalEnvironment(const QProcessEnvironment &env)
     return copy;
 }
 
-std::optional<QString> chooseShell(const QProcessEnvironment &env)
+const QString kBash = QStringLiteral("/bin/bash");
+const QStringList kDefaults{QStringLiteral("/bin/zsh"), kBash, QStringLiteral("/bin/sh")};
+
+bool exists(const QString &program) { return !program.isEmpty() && QFileInfo(program).isFile(); }
+
+bool hasIntegration(const QString &program)
 {
-    QStringList candidates{QStringLiteral("/bin/zsh"), QStringLiteral("/bin/bash"), QStringLiteral("/bin/sh")};
-    if (env.contains(QStringLiteral("SHELL")))
-        candidates.prepend(env.value(QStringLiteral("SHELL")));
+    static const QStringList integrated{QStringLiteral("zsh"), QStringLiteral("bash"), QStringLiteral("sh"),
+                                        QStringLiteral("dash")};
+    return integrated.contains(QFileInfo(program).fileName());
+}
+
+std::optional<QString> firstExisting(const QStringList &candidates)
+{
     for (const auto &candidate : candidates) {
-        if (!candidate.isEmpty() && QFileInfo(candidate).isFile())
+        if (exists(candidate))
             return candidate;
     }
     return std::nullopt;
+}
+
+// The user's shell when the integration can make it report prompts. Any other (fish,
+// a custom one) would leave every command "still running": bash runs instead when it exists.
+std::optional<QString> chooseShell(const QProcessEnvironment &env)
+{
+    const auto own = env.value(QStringLiteral("SHELL"));
+    if (exists(own) && (hasIntegration(own) || !exists(kBash)))
+        return own;
+    return exists(own) ? std::optional(kBash) : firstExisting(kDefaults);
 }
 } // namespace
 
@@ -49,6 +68,10 @@ Result<ShellLaunch> shellLaunch(const QProcessEnvironment &env, const QString &i
         launch.arguments = {QStringLiteral("--rcfile"), integrationDirectory + QStringLiteral("/bashrc"),
                             QStringLiteral("-i")};
     } else {
+        if (launch.name == u"sh" || launch.name == u"dash") {
+            launch.environment.insert(QStringLiteral("OLVA_USER_ENV"), env.value(QStringLiteral("ENV")));
+            launch.environment.insert(QStringLiteral("ENV"), integrationDirectory + QStringLiteral("/shrc"));
+        }
         launch.arguments = {QStringLiteral("-l"), QStringLiteral("-i")};
     }
     return launch;

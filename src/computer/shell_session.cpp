@@ -4,6 +4,7 @@
 #include "computer/shell_integration.h"
 #include "computer/shell_launch.h"
 
+#include <QFileInfo>
 #include <QPointer>
 
 #include <csignal>
@@ -19,6 +20,9 @@ const QString kStartFailed = QStringLiteral("Could not start a shell on this com
 Result<std::unique_ptr<ShellSession>> ShellSession::start(const QString &directory, int columns, int rows,
                                                           QObject *parent)
 {
+    // A shell that cannot enter its directory would only end at once.
+    if (!QFileInfo(directory).isDir())
+        return Failure{kStartFailed};
     const auto integration = ShellIntegration::directory();
     if (!integration)
         return Failure{integration.error()};
@@ -41,7 +45,7 @@ ShellSession::ShellSession(std::unique_ptr<PtyProcess> pty, QString directory, Q
     m_killTimer.setSingleShot(true);
     m_killTimer.setTimerType(Qt::PreciseTimer);
     m_killTimer.setInterval(kCloseGrace);
-    connect(&m_killTimer, &QTimer::timeout, this, [this] { m_pty->sendSignal(SIGKILL); });
+    connect(&m_killTimer, &QTimer::timeout, this, &ShellSession::onGraceOver);
     connect(m_pty.get(), &PtyProcess::output, this, &ShellSession::onBytes);
     connect(m_pty.get(), &PtyProcess::finished, this, &ShellSession::onFinished);
 }
@@ -165,16 +169,37 @@ void ShellSession::resize(int rows, int columns)
 
 void ShellSession::close()
 {
-    if (m_exited || m_killTimer.isActive())
+    if (m_closing)
         return;
-    m_pty->sendSignal(SIGHUP);
+    m_closing = true;
+    if (!m_exited) {
+        m_pty->hangUp();
+    } else if (!m_pty->sessionRemains()) {
+        finishClose();
+        return;
+    }
     m_killTimer.start();
+}
+
+void ShellSession::onGraceOver()
+{
+    m_pty->endSession();
+    // A shell still running reports its end first.
+    if (m_exited)
+        finishClose();
+}
+
+void ShellSession::finishClose()
+{
+    m_killTimer.stop();
+    if (std::exchange(m_closed, true))
+        return;
+    Q_EMIT closed();
 }
 
 void ShellSession::onFinished(int exitCode)
 {
     QPointer self(this);
-    m_killTimer.stop();
     append(m_scanner.takePending());
     flush();
     if (!self)
@@ -183,4 +208,9 @@ void ShellSession::onFinished(int exitCode)
     m_busy = false;
     m_exitCode = exitCode;
     Q_EMIT exited(exitCode);
+    if (!self || !m_closing)
+        return;
+    // The grace is for the session's jobs; once they are gone too there is nothing to wait for.
+    if (!m_killTimer.isActive() || !m_pty->sessionRemains())
+        finishClose();
 }

@@ -46,8 +46,9 @@ public:
     void interrupt();
     // Ignored outside 2..500 rows and 2..1000 columns.
     void resize(int rows, int columns);
-    // Hangs up the shell and kills it when it is still there after kCloseGrace;
-    // exited() follows.
+    // Ends the terminal's whole session: hangs up the shell and the foreground job,
+    // and kills whatever of the session is still there after kCloseGrace. exited()
+    // follows while the shell runs; closed() once nothing is left.
     void close();
 
 Q_SIGNALS:
@@ -55,6 +56,8 @@ Q_SIGNALS:
     void promptShown(std::optional<qint64> status, const QString &directory);
     void becameBusy();
     void exited(int exitCode);
+    // After close(): the shell and everything started in it have ended.
+    void closed();
 
 private:
     ShellSession(std::unique_ptr<PtyProcess> pty, QString directory, QString shellName, QObject *parent);
@@ -66,6 +69,8 @@ private:
     void flush();
     void markStarted();
     void onFinished(int exitCode);
+    void onGraceOver();
+    void finishClose();
 
     std::unique_ptr<PtyProcess> m_pty;
     QString m_directory;
@@ -78,6 +83,8 @@ private:
     QTimer m_killTimer;
     bool m_exited = false;
     bool m_busy = false;
+    bool m_closing = false;
+    bool m_closed = false;
     std::optional<int> m_exitCode;
     QString m_reportedDirectory;
 };

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -74,6 +75,8 @@ Result<TerminalStep> TerminalStep::parse(const QString &json)
     if (!absent(command)) {
         if (!command.isString() || command.toString().size() > kMaxCommand || command.toString().contains(QChar(0)))
             return Failure{kBadCommand};
+        if (!isTypableCommand(command.toString()))
+            return Failure{kUntypableCommand};
         step.command = command.toString();
     }
     if (step.op == TerminalOp::run && step.command.trimmed().isEmpty())
@@ -86,6 +89,15 @@ Result<TerminalStep> TerminalStep::parse(const QString &json)
         step.wait = std::chrono::milliseconds(std::llround(seconds * 1000));
     }
     return step;
+}
+
+bool isTypableCommand(const QString &command)
+{
+    return std::none_of(command.cbegin(), command.cend(), [](QChar c) {
+        const auto code = c.unicode();
+        const bool c0 = code < 0x20 && code != u'\t' && code != u'\n';
+        return c0 || (code >= 0x7f && code <= 0x9f);
+    });
 }
 
 bool isValidTerminalName(const QString &name)

@@ -23,6 +23,12 @@ struct TerminalStep final {
     static Result<TerminalStep> parse(const QString &json);
 };
 
+// Printable text, tabs and line feeds only. Any other control character would act as
+// a key in the shell: a carriage return ends the command early, Ctrl+C or Ctrl+D act.
+bool isTypableCommand(const QString &command);
+inline const QString kUntypableCommand =
+    QStringLiteral("The command contains control characters that cannot be typed into a terminal.");
+
 // 1 to 24 characters: a lower-case letter or digit, then lower-case letters, digits,
 // "_" or "-".
 bool isValidTerminalName(const QString &name);

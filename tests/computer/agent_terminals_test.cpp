@@ -5,6 +5,8 @@
 #include "support/wait.h"
 #include "terminal_test_support.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -180,4 +182,66 @@ TEST_F(AgentTerminalsTest, TerminalsCloseWhenTheyMayNotStay)
     EXPECT_TRUE(m_terminals.names(kKey).isEmpty());
     EXPECT_TRUE(waitUntil([&] { return eventNames().count(u"exit") == 2; }));
 }
+
+// One person's terminals under each shell the user may have, in a folder of their own.
+class AgentTerminalsShellsTest : public ::testing::TestWithParam<const char *> {
+protected:
+    Result<QString> run(AgentTerminals &terminals, const QString &name, const QString &command)
+    {
+        return finish(terminals.handle(kKey, m_work.path(), TerminalStep{TerminalOp::run, name, command, 10s}));
+    }
+    QString finished(const QString &out, int status) const
+    {
+        return QStringLiteral("main finished in %1.\n%2\n[exit %3]").arg(m_work.path(), out).arg(status);
+    }
+    // A file named like a shell the integration cannot teach to report prompts; it would end at once.
+    QString otherShell()
+    {
+        const auto path = m_work.filePath(QStringLiteral("fish"));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("#!/bin/sh\nexit 9\n");
+        file.setPermissions(file.permissions() | QFile::ExeOwner);
+        return path;
+    }
+
+    TempHome m_home;
+    ScopedEnv m_tmp{"TMPDIR", m_home.path().toLocal8Bit()};
+    QTemporaryDir m_work;
+    ScopedEnv m_shell{"SHELL", QByteArray(GetParam()) == "other" ? otherShell().toLocal8Bit() : QByteArray(GetParam())};
+};
+
+TEST_P(AgentTerminalsShellsTest, StepsFinishWithTheirStatus)
+{
+    AgentTerminals terminals;
+    // The first command may show twice: typed before the shell's line editor took over.
+    const auto first = run(terminals, "main", QStringLiteral("echo \"[$((6*7))]\"")).value();
+    EXPECT_TRUE(first.startsWith(QStringLiteral("main finished in %1.\n").arg(m_work.path()))) << first.toStdString();
+    EXPECT_TRUE(first.endsWith(QStringLiteral("\n[42]\n[exit 0]"))) << first.toStdString();
+    EXPECT_EQ(run(terminals, "main", QStringLiteral("(exit 3)")).value(), finished("", 3));
+}
+
+TEST_P(AgentTerminalsShellsTest, NothingStartedInATerminalOutlivesItsCloseOrQuitting)
+{
+    const auto stubborn = kStubbornJob;
+    auto terminals = std::make_unique<AgentTerminals>();
+    const auto closedJob = printedPid(run(*terminals, "closed", stubborn).value());
+    const auto quitJob = printedPid(run(*terminals, "main", stubborn).value());
+    ASSERT_GT(closedJob, 0);
+    ASSERT_GT(quitJob, 0);
+    EXPECT_EQ(finish(terminals->handle(kKey, m_work.path(), TerminalStep{TerminalOp::close, "closed"})).value(),
+              u"Closed closed.");
+    EXPECT_TRUE(waitUntil([&] { return !processAlive(closedJob); }, 10000));
+    EXPECT_TRUE(processAlive(quitJob));
+    // Quitting: the web host closes every terminal, then the window and its host go.
+    terminals->closeAll();
+    terminals.reset();
+    EXPECT_TRUE(waitUntil([&] { return !processAlive(quitJob); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, AgentTerminalsShellsTest, ::testing::Values("/bin/bash", "/bin/zsh", "/bin/sh", "other"),
+                         [](const auto &info) {
+                             const auto name = QFileInfo(QString::fromUtf8(info.param)).fileName();
+                             return name.toStdString();
+                         });
 } // namespace

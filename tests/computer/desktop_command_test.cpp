@@ -1,5 +1,9 @@
 #include "computer/desktop_command.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,5 +79,46 @@ TEST(DesktopCommand, StepsAndProbesAreRead)
     const auto probe = parseDesktopCommand("echo OLVA_CONNECTION_" + kHex);
     ASSERT_TRUE(probe.ok());
     EXPECT_EQ(probe->echo, "OLVA_CONNECTION_" + kHex);
+}
+// A control character would be typed as a key: a carriage return ends the command
+// early (the rest runs while the terminal looks idle), Ctrl+C or Ctrl+D act on the shell.
+TEST(DesktopCommand, CommandsHoldOnlyTypableText)
+{
+    const struct {
+        const char *what;
+        QString command;
+        bool typable;
+    } cases[] = {
+        {"plain", QStringLiteral("ls -la"), true},
+        {"tab and line feed", QStringLiteral("printf 'a\tb'\necho done"), true},
+        {"letters beyond ASCII", QStringLiteral("echo grüße → ok \u00a0"), true},
+        {"carriage return", QStringLiteral("sleep 2\recho SECOND"), false},
+        {"carriage return and line feed", QStringLiteral("echo a\r\necho b"), false},
+        {"escape", QStringLiteral("echo \x1b[31mred"), false},
+        {"Ctrl+C", QStringLiteral("sleep 9\x03"), false},
+        {"Ctrl+D", QStringLiteral("cat\x04"), false},
+        {"bell", QStringLiteral("echo \x07"), false},
+        {"delete", QStringLiteral("echo a\x7f"), false},
+        {"C1 control", QStringLiteral("echo \u009b31m"), false},
+        {"last C1 control", QStringLiteral("echo \u009f"), false},
+    };
+    const auto viaStep = [](const QString &command) {
+        const QJsonObject step{{"op", "run"}, {"command", command}};
+        return QStringLiteral("olva-term ") + QString::fromUtf8(QJsonDocument(step).toJson(QJsonDocument::Compact));
+    };
+    for (const auto &c : cases) {
+        for (const auto &text : {viaStep(c.command), QStringLiteral("olva-shell ") + c.command, c.command}) {
+            const auto parsed = parseDesktopCommand(text);
+            EXPECT_EQ(parsed.ok(), c.typable) << c.what << ": " << text.toStdString();
+            if (!c.typable && !parsed.ok()) {
+                EXPECT_EQ(parsed.error(),
+                          u"The command contains control characters that cannot be typed into a terminal.")
+                    << c.what;
+            }
+            if (c.typable && parsed.ok()) {
+                EXPECT_EQ(parsed->step.command, c.command) << c.what;
+            }
+        }
+    }
 }
 } // namespace

@@ -96,6 +96,8 @@ TEST_F(DesktopRequestsTest, RefusesWithOneAnswerAndRunsNothing)
         {"empty shell command", kLabel, "olva-shell  ", {}, "Command is empty or too long."},
         {"assistant run", kLabel, R"(olva-ai {"tool":"codex","prompt":"hi"})", {},
          "The desktop operation could not complete."},
+        {"carriage return in a command", kLabel, "olva-shell sleep 2\recho SECOND", {},
+         "The command contains control characters that cannot be typed into a terminal."},
     };
     int row = 0;
     for (const auto &c : cases) {
@@ -106,6 +108,18 @@ TEST_F(DesktopRequestsTest, RefusesWithOneAnswerAndRunsNothing)
         request(id, c.command, c.label);
         EXPECT_EQ(answer(id), c.error) << c.what;
         EXPECT_EQ(repliesTo(id), 1) << c.what << ": no progress before a refusal";
+    }
+    EXPECT_TRUE(m_terminals.names(m_key).isEmpty());
+}
+
+TEST_F(DesktopRequestsTest, AFolderThatIsGoneAsksForAFolderBeforeAShellStarts)
+{
+    m_settings.grantFolder(m_key, m_work.path() + QStringLiteral("/gone"));
+    request("r1", QStringLiteral(R"(olva-term {"op":"run","name":"main","command":"ls"})"));
+    request("r2", QStringLiteral("ls"));
+    for (const auto *id : {"r1", "r2"}) {
+        EXPECT_EQ(answer(id), "Choose a folder for this person in Environment and turn on computer access.") << id;
+        EXPECT_EQ(repliesTo(id), 1) << id << ": no progress before a refusal";
     }
     EXPECT_TRUE(m_terminals.names(m_key).isEmpty());
 }

@@ -120,6 +120,16 @@ TEST_F(LiveShellTest, WithdrawnAccessClosesTerminalsAndAnswersOnlyOpenAndInput)
               u"Choose a folder for this person and turn on computer access.");
 }
 
+TEST_F(LiveShellTest, AFolderThatIsGoneIsNamedOnOpen)
+{
+    m_settings.grantFolder(m_key, m_work.path() + QStringLiteral("/gone"));
+    act("open");
+    ASSERT_EQ(events("error").size(), 1);
+    EXPECT_EQ(events("error").first().value("message").toString(),
+              u"Choose a folder for this person and turn on computer access.");
+    EXPECT_TRUE(m_terminals.names(m_key).isEmpty());
+}
+
 TEST_F(LiveShellTest, UnconfirmedAccountAnswersOpenOnly)
 {
     m_page.signedIn = false;

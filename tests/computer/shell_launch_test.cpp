@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,10 @@ QProcessEnvironment environment(std::initializer_list<std::pair<const char *, co
 
 TEST(ShellLaunch, ChoosesTheShellAndItsArguments)
 {
+    // A shell the integration cannot teach to report prompts.
+    QTemporaryDir other;
+    const auto fish = other.filePath(QStringLiteral("fish"));
+    QFile(fish).open(QIODevice::WriteOnly);
     const struct {
         const char *name;
         QProcessEnvironment env;
@@ -32,6 +37,8 @@ TEST(ShellLaunch, ChoosesTheShellAndItsArguments)
         {"SHELL names sh", environment({{"SHELL", "/bin/sh"}}), "/bin/sh", {"-l", "-i"}},
         {"no SHELL", environment({}), "/bin/zsh", {"-l", "-i"}},
         {"SHELL names no file", environment({{"SHELL", "/nonexistent/fish"}}), "/bin/zsh", {"-l", "-i"}},
+        {"SHELL names a shell without integration", environment({{"SHELL", fish.toUtf8().constData()}}), "/bin/bash",
+         {"--rcfile", "/i/bashrc", "-i"}},
     };
     for (const auto &c : cases) {
         const auto launch = shellLaunch(c.env, QStringLiteral("/i"));
@@ -61,6 +68,17 @@ TEST(ShellLaunch, PreparesTheTerminalEnvironment)
     EXPECT_EQ(own->environment.value("LANG"), u"de_DE.UTF-8");
 }
 
+TEST(ShellLaunch, PointsShAtItsStartupFileAfterTheUsersOwn)
+{
+    const auto own = shellLaunch(environment({{"SHELL", "/bin/sh"}, {"ENV", "/home/ada/.shrc"}}), QStringLiteral("/i"));
+    ASSERT_TRUE(own.ok());
+    EXPECT_EQ(own->environment.value("ENV"), u"/i/shrc");
+    EXPECT_EQ(own->environment.value("OLVA_USER_ENV"), u"/home/ada/.shrc");
+    const auto none = shellLaunch(environment({{"SHELL", "/bin/sh"}}), QStringLiteral("/i"));
+    EXPECT_EQ(none->environment.value("ENV"), u"/i/shrc");
+    EXPECT_EQ(none->environment.value("OLVA_USER_ENV", "unset"), u"");
+}
+
 TEST(ShellIntegration, WritesItsStartupFilesAgainWhenRemoved)
 {
     TempHome home;
@@ -76,7 +94,7 @@ TEST(ShellIntegration, WritesItsStartupFilesAgainWhenRemoved)
     EXPECT_TRUE(QFileInfo(*directory).fileName().startsWith(u"olva-shell"));
     EXPECT_EQ(QFileInfo(*directory).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::WriteGroup), 0);
     const auto files = ShellIntegration::files(*directory);
-    ASSERT_EQ(files.size(), 5);
+    ASSERT_EQ(files.size(), 6);
     for (const auto &[name, text] : files) {
         QFile file(*directory + u'/' + name);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(name);

@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 struct ShellCase {
@@ -25,7 +28,33 @@ struct ShellCase {
 const ShellCase kShells[] = {
     {"zsh", "/bin/zsh", true, false},
     {"bash", "/bin/bash", true, true},
-    {"sh", "/bin/sh", false, true},
+    {"sh", "/bin/sh", true, true},
+};
+
+// Descriptors this process holds without close-on-exec, as the web engine's own are:
+// no shell may receive them.
+class InheritableDescriptors final {
+public:
+    InheritableDescriptors()
+    {
+        m_numbers[0] = ::open("/dev/null", O_RDONLY);
+        if (::pipe(m_numbers + 1) != 0)
+            m_numbers[1] = m_numbers[2] = -1;
+    }
+    ~InheritableDescriptors()
+    {
+        for (const int number : m_numbers) {
+            if (number >= 0)
+                ::close(number);
+        }
+    }
+    InheritableDescriptors(const InheritableDescriptors &) = delete;
+    InheritableDescriptors &operator=(const InheritableDescriptors &) = delete;
+
+    bool held() const { return m_numbers[0] > 2 && m_numbers[1] > 2 && m_numbers[2] > 2; }
+
+private:
+    int m_numbers[3] = {-1, -1, -1};
 };
 
 struct Prompt {
@@ -75,6 +104,20 @@ protected:
         EXPECT_EQ(openDescriptorCount(), m_descriptorsBefore);
     }
 
+    // Starts a background job that ignores hang-ups and returns its process id.
+    qint64 startStubbornJob()
+    {
+        const auto before = m_prompts.size();
+        m_session->send(kStubbornJob);
+        // Back at the prompt, with the job past its exec.
+        waitUntil([&] {
+            const auto pid = printedPid(m_output);
+            return pid > 0 && processName(pid) == u"sleep" && m_prompts.size() > before && promptDrawn(m_output);
+        });
+        return printedPid(m_output);
+    }
+
+    InheritableDescriptors m_inheritable;
     TempHome m_home;
     ScopedEnv m_tmp{"TMPDIR", m_home.path().toLocal8Bit()};
     ScopedEnv m_shell{"SHELL", GetParam().path};
@@ -185,6 +228,55 @@ TEST_P(ShellSessionTest, CloseKillsAShellThatIgnoresHangUp)
     EXPECT_GE(clock.elapsed(), ShellSession::kCloseGrace.count() - 50);
     EXPECT_EQ(*m_exitCode, -SIGKILL);
     expectCleanExit(pid);
+}
+
+TEST_P(ShellSessionTest, ShellsAndCommandsHoldOnlyTheTerminal)
+{
+    ASSERT_TRUE(m_inheritable.held());
+    const auto job = startStubbornJob();
+    ASSERT_GT(job, 0);
+    EXPECT_EQ(descriptorsOf(job), (QList<int>{0, 1, 2}));
+    const auto shell = m_session->processId();
+    for (const int number : descriptorsOf(shell)) {
+        const auto target = QFile::symLinkTarget(QStringLiteral("/proc/%1/fd/%2").arg(shell).arg(number));
+        EXPECT_TRUE(target.startsWith(u"/dev/pts/") || target == u"/dev/tty") << number << " " << target.toStdString();
+    }
+}
+
+TEST_P(ShellSessionTest, CloseEndsEverythingStartedInTheTerminal)
+{
+    const auto job = startStubbornJob();
+    ASSERT_GT(job, 0);
+    bool closed = false;
+    QObject::connect(m_session.get(), &ShellSession::closed, m_session.get(), [&] { closed = true; });
+    m_session->close();
+    ASSERT_TRUE(waitUntil([&] { return closed; }, 10000));
+    EXPECT_TRUE(m_exitCode.has_value());
+    EXPECT_TRUE(waitUntil([&] { return !processAlive(job); }));
+}
+
+TEST_P(ShellSessionTest, ClosingAfterTheShellExitedEndsWhatItLeftRunning)
+{
+    const auto job = startStubbornJob();
+    ASSERT_GT(job, 0);
+    m_session->send(QStringLiteral("kill -KILL $$"));
+    ASSERT_TRUE(waitUntil([&] { return m_exitCode.has_value(); }));
+    EXPECT_TRUE(processAlive(job));
+    bool closed = false;
+    QObject::connect(m_session.get(), &ShellSession::closed, m_session.get(), [&] { closed = true; });
+    m_session->close();
+    ASSERT_TRUE(waitUntil([&] { return closed; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return !processAlive(job); }));
+}
+
+// What quitting does to a terminal that is still open.
+TEST_P(ShellSessionTest, DestroyingTheSessionEndsEverythingStartedInIt)
+{
+    const auto job = startStubbornJob();
+    ASSERT_GT(job, 0);
+    const auto shell = m_session->processId();
+    m_session.reset();
+    EXPECT_TRUE(waitUntil([&] { return !processAlive(job) && !processAlive(shell); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, ShellSessionTest, ::testing::ValuesIn(kShells),

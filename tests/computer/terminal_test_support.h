@@ -5,7 +5,10 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 
@@ -37,6 +40,47 @@ private:
 inline qsizetype openDescriptorCount()
 {
     return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
+}
+
+// The descriptor numbers another process holds, sorted.
+inline QList<int> descriptorsOf(qint64 pid)
+{
+    QList<int> numbers;
+    const auto entries = QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::Files | QDir::System);
+    for (const auto &entry : entries)
+        numbers.append(entry.toInt());
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+// The process exists and has not ended (an ended child nobody reaped is a zombie).
+inline bool processAlive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const auto text = stat.readAll();
+    const auto close = text.lastIndexOf(')');
+    return close >= 0 && text.size() > close + 2 && text[close + 2] != 'Z';
+}
+
+// The program a process runs now, by its short name.
+inline QString processName(qint64 pid)
+{
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    return comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll()).trimmed() : QString();
+}
+
+// A background job that ignores hang-ups, as a command line that prints its process
+// id as "[pid N]" (not "$!]": zsh would take "!]" for a history reference).
+inline const QString kStubbornJob = QStringLiteral("(trap '' HUP; exec sleep 300) & p=$!; echo \"[pid $p]\"");
+
+// The number a command printed as "[pid N]", or -1.
+inline qint64 printedPid(const QString &output)
+{
+    static const QRegularExpression pid(QStringLiteral("\\[pid ([0-9]+)\\]"));
+    const auto match = pid.match(output);
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
 // True when the text ends in a shell prompt, drawn once the shell reads its input.
