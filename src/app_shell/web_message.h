@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app_shell/copilot_credentials.h"
+#include "copilot/copilot_credentials.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
