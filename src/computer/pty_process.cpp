@@ -291,15 +291,6 @@ void PtyProcess::resize(int rows, int columns)
     ioctl(m_master, TIOCSWINSZ, &size);
 }
 
-void PtyProcess::sendSignal(int signal)
-{
-    if (m_pid <= 0)
-        return;
-    ::kill(m_pid, signal);
-    if (m_pidfd < 0)
-        m_reapPoll.start();
-}
-
 void PtyProcess::hangUp()
 {
     if (m_pid <= 0)

@@ -36,7 +36,6 @@ public:
     qint64 pid() const { return m_pid; }
     void write(QByteArrayView bytes);
     void resize(int rows, int columns);
-    void sendSignal(int signal);
     // Hangs up the child's process group and the terminal's foreground group.
     void hangUp();
     // True while any process of the child's session runs, the child included.

@@ -1,6 +1,7 @@
 #include "web_host_fixture.h"
 
 #include "computer/computer_settings.h"
+#include "computer/terminal_test_support.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
@@ -80,6 +81,24 @@ TEST_F(LiveTerminal, ADigitalPersonRunsATerminalStep)
         << eval("JSON.stringify(__terminal)").toString().toStdString();
     EXPECT_TRUE(eval("__progress.length === 1 && __progress[0].id === 't1' && __progress[0].phase === 'running'").toBool());
     EXPECT_TRUE(eval("__terminal.length === 1 && __terminal[0].content.startsWith('Exit code: 0\\n')").toBool());
+}
+
+// The web engine holds sockets, shared memory and profile files; a shell and what
+// it runs get the terminal only, and nothing started there outlives closing it.
+TEST_F(LiveTerminal, AShellHoldsOnlyItsTerminalAndEndsWithIt)
+{
+    grantFolder();
+    shellCall("open", "24,80");
+    ASSERT_TRUE(waitForShellEvent("d.event === 'opened'"));
+    shellCall("input", kStubbornJob + u'\r');
+    ASSERT_TRUE(waitForShellEvent("d.event === 'output' && /\\[pid [0-9]+\\]/.test(d.data)"));
+    const auto output = eval("__shell.filter(d => d.event === 'output').map(d => d.data).join('')").toString();
+    const auto job = printedPid(output);
+    ASSERT_GT(job, 0) << output.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return processName(job) == u"sleep"; }));
+    EXPECT_EQ(descriptorsOf(job), (QList<int>{0, 1, 2}));
+    shellCall("close", "");
+    EXPECT_TRUE(waitUntil([&] { return !processAlive(job); }, 10000));
 }
 
 TEST_F(LiveTerminal, WithoutAGrantedFolderTheShellIsRefused)
