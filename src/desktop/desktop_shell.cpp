@@ -5,6 +5,7 @@
 #include "desktop/desktop_settings.h"
 #include "desktop/launch_at_login.h"
 #include "desktop/main_window.h"
+#include "desktop/window_size.h"
 #include "platform/platform_services.h"
 
 #include <QApplication>
@@ -94,13 +95,13 @@ const HotKeyDefinition &DesktopShell::floatingHotKey()
 void DesktopShell::initWindow()
 {
     m_window = std::make_unique<MainWindow>();
-    const int width = qRound(m_settings.windowWidth().value_or(DesktopSettings::kDefaultWidth));
-    const int height = qRound(m_settings.windowHeight().value_or(DesktopSettings::kDefaultHeight));
+    const auto *screen = QGuiApplication::primaryScreen();
+    const auto available = screen ? screen->availableGeometry() : QRect();
     m_window->setMinimumSize(kMinimumWidth, kMinimumHeight);
-    m_window->resize(width, height);
-    if (const auto *screen = QGuiApplication::primaryScreen()) {
+    m_window->resize(startWindowSize(m_settings.windowWidth(), m_settings.windowHeight(), available.size()));
+    if (screen) {
         auto frame = QRect(QPoint(), m_window->size());
-        frame.moveCenter(screen->availableGeometry().center());
+        frame.moveCenter(available.center());
         m_window->move(frame.topLeft());
     }
     connect(m_window.get(), &MainWindow::closeRequested, this, &DesktopShell::onWindowClose);
