@@ -69,8 +69,10 @@ DesktopShell::DesktopShell(
 {
     if (!m_services)
         m_services = std::make_unique<PlatformServices>();
-    if (auto *tray = m_services->tray.get())
+    if (auto *tray = m_services->tray.get()) {
         connect(tray, &Tray::itemClicked, this, &DesktopShell::onTrayMenuItemClick);
+        connect(tray, &Tray::hostAppeared, this, &DesktopShell::onTrayHostAppeared);
+    }
     if (auto *hotkeys = m_services->hotkeys.get()) {
         connect(hotkeys, &GlobalHotkeys::pressed, this, [this](const QString &id) { onHotKey(id, true); });
         connect(hotkeys, &GlobalHotkeys::released, this, [this](const QString &id) { onHotKey(id, false); });
@@ -139,6 +141,13 @@ void DesktopShell::buildTray()
     auto *tray = m_services->tray.get();
     m_trayReady
         = tray && tray->show(QIcon(QStringLiteral(":/assets/icon/tray.png")), QStringLiteral("Olva"), trayItems());
+}
+
+void DesktopShell::onTrayHostAppeared()
+{
+    // From now on closing the window hides it instead of quitting.
+    if (!m_trayReady && !m_quitting)
+        buildTray();
 }
 
 void DesktopShell::notify(const QString &title, const QString &body, std::function<void()> onClick)
@@ -305,7 +314,8 @@ QCoro::Task<> DesktopShell::destroy()
     if (m_services->hotkeys)
         m_services->hotkeys->unregisterAll();
     m_hotKeyActions.clear();
-    if (m_trayReady)
+    // Also stops watching for a tray host that never came.
+    if (m_services->tray)
         m_services->tray->remove();
     m_trayReady = false;
     if (m_app)
