@@ -129,9 +129,15 @@ public:
     qint64 outputCalls = 0;
     qint64 units = 0;
     int paths = 0;
+    std::optional<QString> confirmed;
     std::optional<QString> currentPage() const override { return QStringLiteral("page"); }
     QCoro::Task<bool> ownsComputerPage(QString) override { co_return true; }
-    QCoro::Task<bool> signedInAs(QString, QString) override { co_return true; }
+    QCoro::Task<bool> signedInAs(QString, QString scope) override
+    {
+        confirmed = scope;
+        co_return true;
+    }
+    std::optional<QString> confirmedScope() const override { return confirmed; }
     QCoro::Task<> replyToComputer(QString, QString, QJsonObject result, QString) override
     {
         const auto event = result.value(QStringLiteral("event")).toString();

@@ -53,6 +53,7 @@ PageHost::~PageHost() = default;
 void PageHost::pageStarted()
 {
     m_computerPage.reset();
+    m_signedIn.reset();
 }
 
 void PageHost::injectBridge(const QUrl &url)
@@ -104,6 +105,14 @@ QCoro::Task<bool> PageHost::signedInAs(QString page, QString scope)
     }
     m_signedIn = SignedIn{m_clock(), page, scope};
     co_return true;
+}
+
+std::optional<QString> PageHost::confirmedScope() const
+{
+    // A confirmation belongs to the document that gave it, however old it is.
+    if (!m_signedIn || !m_computerPage || m_signedIn->page != *m_computerPage)
+        return std::nullopt;
+    return m_signedIn->scope;
 }
 
 QCoro::Task<> PageHost::replyToComputer(QString page, QString id, QJsonObject result, QString function)

@@ -33,6 +33,7 @@ public:
     std::optional<QString> currentPage() const override { return m_computerPage; }
     QCoro::Task<bool> ownsComputerPage(QString page) override;
     QCoro::Task<bool> signedInAs(QString page, QString scope) override;
+    std::optional<QString> confirmedScope() const override;
     QCoro::Task<> replyToComputer(QString page, QString id, QJsonObject result, QString function) override;
     QCoro::Task<> dispatchAssistantEvent(QString name, QJsonObject detail) override;
 

@@ -21,6 +21,10 @@ public:
     // True when the page is signed in to the account and workspace `scope` names
     // (asks the page; a confirmed answer is trusted for ten minutes).
     virtual QCoro::Task<bool> signedInAs(QString page, QString scope) = 0;
+    // The account scope the current document has proven: the scope of a message with
+    // its token that the page confirmed when asked (signedInAs). None before that, and
+    // none again from the start of each new document.
+    virtual std::optional<QString> confirmedScope() const = 0;
     // Calls window.olvaDesktop[function](page, {"id": id, ...result}) in the page if it
     // still owns `page`; failures are dropped.
     virtual QCoro::Task<> replyToComputer(QString page, QString id, QJsonObject result, QString function) = 0;

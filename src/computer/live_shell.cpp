@@ -6,6 +6,8 @@
 #include "computer/shell_identity.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 
@@ -35,6 +37,13 @@ std::optional<int> boundedInt(const QString &text, int low, int high)
         return std::nullopt;
     const auto value = text.toInt();
     return value >= low && value <= high ? std::optional(value) : std::nullopt;
+}
+
+// The account scope a person key names: its first entry.
+std::optional<QString> scopeOfKey(const QString &key)
+{
+    const auto entry = QJsonDocument::fromJson(key.toUtf8()).array().at(0);
+    return entry.isString() ? std::optional(entry.toString()) : std::nullopt;
 }
 } // namespace
 
@@ -98,10 +107,12 @@ QCoro::Task<> LiveShell::handle(QString page, QString worker, QString scope, QSt
         co_return;
     const auto key = ComputerSettings::personKey(scope, *id);
     rememberLabel(key, worker);
+    // Refusals before the account is confirmed tell nothing about a terminal.
+    const Address unconfirmed { page, std::nullopt, worker };
     if (!allowed(key)) {
         m_terminals.closeAll(key);
         if (repliesToFailure(action))
-            replyError(page, worker, terminal, kNoAccess);
+            replyError(unconfirmed, terminal, kNoAccess);
         co_return;
     }
     const bool signedIn = co_await m_page.signedInAs(page, scope);
@@ -109,7 +120,7 @@ QCoro::Task<> LiveShell::handle(QString page, QString worker, QString scope, QSt
         co_return;
     if (!signedIn) {
         if (repliesToFailure(action))
-            replyError(page, worker, terminal, kUnconfirmed);
+            replyError(unconfirmed, terminal, kUnconfirmed);
         co_return;
     }
     // Access may have been withdrawn while the page answered.
@@ -117,33 +128,33 @@ QCoro::Task<> LiveShell::handle(QString page, QString worker, QString scope, QSt
     if (!allowed(key) || !directory) {
         m_terminals.closeAll(key);
         if (repliesToFailure(action))
-            replyError(page, worker, terminal, kNoAccess);
+            replyError(unconfirmed, terminal, kNoAccess);
         co_return;
     }
-    co_await act(page, worker, key, *directory, action, text, terminal);
+    const Address confirmed { page, scope, worker };
+    co_await act(confirmed, key, *directory, action, text, terminal);
 }
 
-QCoro::Task<> LiveShell::act(QString page, QString label, QString key, QString directory, QString action,
-                             std::optional<QString> text, QString terminal)
+QCoro::Task<> LiveShell::act(
+    Address to, QString key, QString directory, QString action, std::optional<QString> text, QString terminal)
 {
     if (action == u"list") {
-        QVariantMap result{{QStringLiteral("worker"), label},
-                           {kEvent, QStringLiteral("terminals")},
-                           {QStringLiteral("terminals"), m_terminals.views(key, directory)}};
+        QVariantMap result { { QStringLiteral("worker"), to.label }, { kEvent, QStringLiteral("terminals") },
+            { QStringLiteral("terminals"), m_terminals.views(key, directory) } };
         addAll(result, shellIdentity().toVariantMap());
-        send(page, result);
+        send(to.page, to.scope, result);
     } else if (action == u"open") {
         // A folder removed since it was granted: a shell could not even start in it.
         if (!QFileInfo(directory).isDir())
-            replyError(page, label, terminal, kNoAccess);
+            replyError(to, terminal, kNoAccess);
         else
-            co_await openTerminal(page, label, key, directory, text, terminal);
+            co_await openTerminal(to, key, directory, text, terminal);
     } else if (action == u"resize") {
         if (const auto size = parseShellSize(text.value_or(QString())))
             m_terminals.resize(key, terminal, size->rows, size->columns);
     } else if (action == u"input") {
         if (!m_terminals.input(key, terminal, text.value_or(QString())))
-            replyError(page, label, terminal, kNotStarted);
+            replyError(to, terminal, kNotStarted);
     } else if (action == u"interrupt" || action == u"close") {
         if (m_cancelAssistantRun)
             m_cancelAssistantRun(key + u'/' + terminal);
@@ -154,39 +165,44 @@ QCoro::Task<> LiveShell::act(QString page, QString label, QString key, QString d
     }
 }
 
-QCoro::Task<> LiveShell::openTerminal(QString page, QString label, QString key, QString directory,
-                                      std::optional<QString> text, QString terminal)
+QCoro::Task<> LiveShell::openTerminal(
+    Address to, QString key, QString directory, std::optional<QString> text, QString terminal)
 {
     QPointer self(this);
     const auto size = parseShellSize(text.value_or(QString()))
                           .value_or(ShellSize{AgentTerminals::kDefaultRows, AgentTerminals::kDefaultColumns});
     const auto opened = co_await m_terminals.open(key, directory, terminal, size.columns, size.rows);
     if (self && !opened)
-        replyError(page, label, terminal, opened.error().isEmpty() ? kStartFailed : opened.error());
+        replyError(to, terminal, opened.error().isEmpty() ? kStartFailed : opened.error());
 }
 
-void LiveShell::replyError(const QString &page, const QString &label, const QString &terminal, const QString &message)
+void LiveShell::replyError(const Address &to, const QString &terminal, const QString &message)
 {
-    send(page, {{QStringLiteral("worker"), label},
-                {QStringLiteral("terminal"), terminal},
-                {kEvent, QStringLiteral("error")},
-                {QStringLiteral("message"), message}});
+    send(to.page, to.scope,
+        { { QStringLiteral("worker"), to.label }, { QStringLiteral("terminal"), terminal },
+            { kEvent, QStringLiteral("error") }, { QStringLiteral("message"), message } });
+}
+
+bool LiveShell::confirmedFor(const std::optional<QString> &scope) const
+{
+    return !scope || m_page.confirmedScope() == scope;
 }
 
 void LiveShell::onTerminalEvent(const QString &key, const QString &name, const QVariantMap &event)
 {
     const auto label = m_labels.constFind(key);
     const auto page = m_page.currentPage();
-    if (label == m_labels.cend() || !page)
+    const auto scope = scopeOfKey(key);
+    if (label == m_labels.cend() || !page || !scope || !confirmedFor(scope))
         return;
     QVariantMap result{{QStringLiteral("worker"), *label}, {QStringLiteral("terminal"), name}};
     addAll(result, event);
     if (event.value(kEvent).toString() == u"opened")
         addAll(result, shellIdentity().toVariantMap());
-    send(*page, result);
+    send(*page, scope, result);
 }
 
-void LiveShell::send(QString page, QVariantMap result)
+void LiveShell::send(QString page, std::optional<QString> scope, QVariantMap result)
 {
     // Output still waiting for its turn joins the output queued before it.
     if (!m_outbox.isEmpty() && result.value(kEvent) == kOutput) {
@@ -194,13 +210,14 @@ void LiveShell::send(QString page, QVariantMap result)
         const auto sameStream = [&](const char *field) {
             return last.result.value(QLatin1String(field)) == result.value(QLatin1String(field));
         };
-        if (last.page == page && last.result.value(kEvent) == kOutput && sameStream("worker") && sameStream("terminal")) {
+        if (last.page == page && last.scope == scope && last.result.value(kEvent) == kOutput && sameStream("worker")
+            && sameStream("terminal")) {
             auto &data = last.result[QStringLiteral("data")];
             data = data.toString() + result.value(QStringLiteral("data")).toString();
             return;
         }
     }
-    m_outbox.append({std::move(page), std::move(result)});
+    m_outbox.append({ std::move(page), std::move(scope), std::move(result) });
     if (!m_sending)
         drain();
 }
@@ -211,6 +228,9 @@ QCoro::Task<> LiveShell::drain()
     m_sending = true;
     while (!m_outbox.isEmpty()) {
         const auto next = m_outbox.takeFirst();
+        // The page may have confirmed another account while this waited.
+        if (!confirmedFor(next.scope))
+            continue;
         co_await m_page.replyToComputer(next.page, QStringLiteral("shell"), QJsonObject::fromVariantMap(next.result),
                                         QStringLiteral("receiveShell"));
         if (!self)

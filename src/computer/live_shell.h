@@ -28,7 +28,10 @@ std::optional<ShellSize> parseShellSize(const QString &text);
 // The page's live terminal view: runs the page's "shell" actions on the persons'
 // terminals and sends every terminal event to the page as a "receiveShell" call, one
 // call after another. Also remembers the worker label last seen per person key, by
-// which events are addressed.
+// which events are addressed. Terminals outlive the documents that watch them, so an
+// event, list or reply about a terminal reaches the page only while the page's
+// confirmed account scope is the terminal's: another account's terminals run on
+// unseen until their account is confirmed on the page again.
 class LiveShell final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LiveShell)
@@ -58,19 +61,28 @@ public:
     void setAssistantRunCanceller(std::function<void(const QString &runKey)> cancel);
 
 private:
+    // Where an answer goes: the document and, for anything about a terminal, the
+    // account scope the document must have confirmed.
+    struct Address {
+        QString page;
+        std::optional<QString> scope;
+        QString label;
+    };
     struct Outgoing {
         QString page;
+        std::optional<QString> scope;
         QVariantMap result;
     };
 
-    QCoro::Task<> act(QString page, QString label, QString key, QString directory, QString action,
-                      std::optional<QString> text, QString terminal);
-    QCoro::Task<> openTerminal(QString page, QString label, QString key, QString directory,
-                               std::optional<QString> text, QString terminal);
+    QCoro::Task<> act(
+        Address to, QString key, QString directory, QString action, std::optional<QString> text, QString terminal);
+    QCoro::Task<> openTerminal(
+        Address to, QString key, QString directory, std::optional<QString> text, QString terminal);
     bool allowed(const QString &key) const;
-    void replyError(const QString &page, const QString &label, const QString &terminal, const QString &message);
+    bool confirmedFor(const std::optional<QString> &scope) const;
+    void replyError(const Address &to, const QString &terminal, const QString &message);
     void onTerminalEvent(const QString &key, const QString &name, const QVariantMap &event);
-    void send(QString page, QVariantMap result);
+    void send(QString page, std::optional<QString> scope, QVariantMap result);
     QCoro::Task<> drain();
 
     ComputerPage &m_page;

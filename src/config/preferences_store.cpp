@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 constexpr int kWriteDelayMs = 250;
@@ -53,28 +54,46 @@ QString PreferencesStore::defaultPath()
 
 void PreferencesStore::load()
 {
+    const QFileInfo info(m_filePath);
+    if (!info.exists())
+        return;
     QFile file(m_filePath);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return;
-    const auto bytes = file.readAll();
-    file.close();
-    QJsonParseError error{};
-    const auto document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error == QJsonParseError::NoError && document.isObject()) {
-        const auto object = document.object();
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            if (isStoredType(it.value()))
-                m_values.insert(it.key(), it.value());
+    if (info.isFile() && file.open(QIODevice::ReadOnly)) {
+        const auto bytes = file.readAll();
+        file.close();
+        QJsonParseError error {};
+        const auto document = QJsonDocument::fromJson(bytes, &error);
+        if (error.error == QJsonParseError::NoError && document.isObject()) {
+            const auto object = document.object();
+            for (auto it = object.begin(); it != object.end(); ++it) {
+                if (isStoredType(it.value()))
+                    m_values.insert(it.key(), it.value());
+            }
+            return;
         }
-        return;
     }
     // Never overwrite what we cannot read: keep it for the user, start from defaults.
+    m_unreadableInPlace = true;
+    keepAside();
+}
+
+bool PreferencesStore::keepAside()
+{
+    if (!QFileInfo::exists(m_filePath)) {
+        m_unreadableInPlace = false;
+        return true;
+    }
     const auto stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-hhmmss"));
     auto aside = m_filePath + QStringLiteral(".unreadable-") + stamp;
-    for (int n = 2; QFile::exists(aside); ++n)
+    for (int n = 2; QFileInfo::exists(aside); ++n)
         aside = m_filePath + QStringLiteral(".unreadable-") + stamp + u'-' + QString::number(n);
-    if (QFile::rename(m_filePath, aside))
-        m_keptAside = aside;
+    // A plain rename: what sits in the file's place may be a folder, and a copy could
+    // not be read anyway.
+    if (std::rename(QFile::encodeName(m_filePath).constData(), QFile::encodeName(aside).constData()) != 0)
+        return false;
+    m_keptAside = aside;
+    m_unreadableInPlace = false;
+    return true;
 }
 
 std::optional<bool> PreferencesStore::boolValue(const QString &key) const
@@ -156,6 +175,9 @@ bool PreferencesStore::flush()
     m_writeTimer.stop();
     if (!m_dirty)
         return true;
+    // What could not be read stays where it is until it can be moved aside.
+    if (m_unreadableInPlace && !keepAside())
+        return false;
     const QFileInfo info(m_filePath);
     QDir dir = info.dir();
     if (!dir.exists()) {

@@ -10,8 +10,9 @@
 // The one typed key-value store of the application: a JSON object of keys to bool,
 // number, string or list-of-strings values in preferences.json. Reads come from
 // memory; writes update memory at once and reach disk atomically, coalesced within
-// a few hundred milliseconds and flushed on destruction. A file that cannot be parsed
-// is kept aside under a new name and the store starts empty.
+// a few hundred milliseconds and flushed on destruction. A file that cannot be opened
+// or parsed is kept aside under a new name and the store starts empty; while it cannot
+// be moved aside, nothing is written over it.
 class PreferencesStore final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PreferencesStore)
@@ -24,7 +25,7 @@ public:
     static QString defaultPath();
 
     QString filePath() const { return m_filePath; }
-    // Where an unreadable file was moved at start, or empty.
+    // Where an unreadable file was moved, or empty.
     QString keptAsidePath() const { return m_keptAside; }
 
     bool contains(const QString &key) const { return m_values.contains(key); }
@@ -52,6 +53,8 @@ Q_SIGNALS:
 
 private:
     void load();
+    // Moves an unreadable file out of the way; false while it cannot be moved.
+    bool keepAside();
     void put(const QString &key, const QJsonValue &value);
     void scheduleWrite();
 
@@ -60,4 +63,5 @@ private:
     QJsonObject m_values;
     QTimer m_writeTimer;
     bool m_dirty = false;
+    bool m_unreadableInPlace = false;
 };

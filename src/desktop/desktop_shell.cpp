@@ -5,6 +5,7 @@
 #include "desktop/desktop_settings.h"
 #include "desktop/launch_at_login.h"
 #include "desktop/main_window.h"
+#include "desktop/window_size.h"
 #include "platform/platform_services.h"
 
 #include <QApplication>
@@ -68,8 +69,10 @@ DesktopShell::DesktopShell(
 {
     if (!m_services)
         m_services = std::make_unique<PlatformServices>();
-    if (auto *tray = m_services->tray.get())
+    if (auto *tray = m_services->tray.get()) {
         connect(tray, &Tray::itemClicked, this, &DesktopShell::onTrayMenuItemClick);
+        connect(tray, &Tray::hostAppeared, this, &DesktopShell::onTrayHostAppeared);
+    }
     if (auto *hotkeys = m_services->hotkeys.get()) {
         connect(hotkeys, &GlobalHotkeys::pressed, this, [this](const QString &id) { onHotKey(id, true); });
         connect(hotkeys, &GlobalHotkeys::released, this, [this](const QString &id) { onHotKey(id, false); });
@@ -94,13 +97,13 @@ const HotKeyDefinition &DesktopShell::floatingHotKey()
 void DesktopShell::initWindow()
 {
     m_window = std::make_unique<MainWindow>();
-    const int width = qRound(m_settings.windowWidth().value_or(DesktopSettings::kDefaultWidth));
-    const int height = qRound(m_settings.windowHeight().value_or(DesktopSettings::kDefaultHeight));
+    const auto *screen = QGuiApplication::primaryScreen();
+    const auto available = screen ? screen->availableGeometry() : QRect();
     m_window->setMinimumSize(kMinimumWidth, kMinimumHeight);
-    m_window->resize(width, height);
-    if (const auto *screen = QGuiApplication::primaryScreen()) {
+    m_window->resize(startWindowSize(m_settings.windowWidth(), m_settings.windowHeight(), available.size()));
+    if (screen) {
         auto frame = QRect(QPoint(), m_window->size());
-        frame.moveCenter(screen->availableGeometry().center());
+        frame.moveCenter(available.center());
         m_window->move(frame.topLeft());
     }
     connect(m_window.get(), &MainWindow::closeRequested, this, &DesktopShell::onWindowClose);
@@ -138,6 +141,13 @@ void DesktopShell::buildTray()
     auto *tray = m_services->tray.get();
     m_trayReady
         = tray && tray->show(QIcon(QStringLiteral(":/assets/icon/tray.png")), QStringLiteral("Olva"), trayItems());
+}
+
+void DesktopShell::onTrayHostAppeared()
+{
+    // From now on closing the window hides it instead of quitting.
+    if (!m_trayReady && !m_quitting)
+        buildTray();
 }
 
 void DesktopShell::notify(const QString &title, const QString &body, std::function<void()> onClick)
@@ -304,7 +314,8 @@ QCoro::Task<> DesktopShell::destroy()
     if (m_services->hotkeys)
         m_services->hotkeys->unregisterAll();
     m_hotKeyActions.clear();
-    if (m_trayReady)
+    // Also stops watching for a tray host that never came.
+    if (m_services->tray)
         m_services->tray->remove();
     m_trayReady = false;
     if (m_app)

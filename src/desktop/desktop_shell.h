@@ -96,6 +96,7 @@ private:
     QCoro::Task<> attachSteps();
     QCoro::Task<> quitSequence();
     void buildTray();
+    void onTrayHostAppeared();
     void onHotKey(const QString &identifier, bool down);
     // Quitting goes through the page host when there is one, as the page may hold work.
     void quitThroughApp();

@@ -18,12 +18,16 @@ class Tray : public QObject {
 public:
     using QObject::QObject;
     // Shows the icon with a menu of plain-text labels, replacing an earlier one. False
-    // when the session has no tray host; nothing is shown then.
+    // when the session has no tray host; nothing is shown then, and the tray watches for
+    // a host until the next show() or remove().
     virtual bool show(const QIcon &icon, const QString &tooltip, const QList<TrayItem> &items) = 0;
     virtual void remove() = 0;
 
 Q_SIGNALS:
     void itemClicked(const QString &key);
+    // A tray host came up after show() found none (a desktop whose panel starts after
+    // this program): show() again to put the icon there.
+    void hostAppeared();
 };
 
 // Where the tray icon sits, as a person names it: "system tray" on Linux.

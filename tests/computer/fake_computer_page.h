@@ -21,6 +21,8 @@ public:
 
     std::optional<QString> page = QStringLiteral("page-1");
     bool signedIn = true;
+    // The scope the last passed account check named; a test may set it.
+    std::optional<QString> confirmed;
     std::chrono::milliseconds replyDelay{0};
     std::chrono::milliseconds checkDelay{0};
     QList<Reply> replies;
@@ -34,12 +36,15 @@ public:
             co_await QCoro::sleepFor(checkDelay);
         co_return page == token;
     }
-    QCoro::Task<bool> signedInAs(QString, QString) override
+    QCoro::Task<bool> signedInAs(QString token, QString scope) override
     {
         if (checkDelay.count() > 0)
             co_await QCoro::sleepFor(checkDelay);
+        if (signedIn && page == token)
+            confirmed = scope;
         co_return signedIn;
     }
+    std::optional<QString> confirmedScope() const override { return page ? confirmed : std::nullopt; }
     QCoro::Task<> replyToComputer(QString token, QString id, QJsonObject result, QString function) override
     {
         mostInFlight = std::max(mostInFlight, ++inFlight);

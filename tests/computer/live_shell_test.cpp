@@ -176,6 +176,32 @@ TEST_F(LiveShellTest, EventsGoToThePageOneAfterAnother)
     EXPECT_LT(opened, answer);
 }
 
+TEST_F(LiveShellTest, TerminalsOfAnotherAccountRunUnseenUntilItIsConfirmedAgain)
+{
+    act("open");
+    ASSERT_TRUE(waitUntil([&] { return !events("opened").isEmpty(); }));
+    // The page now proves another account, as a new document signed in as someone else would.
+    m_page.confirmed = QString(64, u'f');
+    const auto before = m_page.replies.size();
+    ASSERT_TRUE(m_terminals.input(m_key, QStringLiteral("main"), QStringLiteral("echo \"[$((6*7))]\"\r")));
+    // The typed line shows the command, not its answer.
+    const auto answered = [&] {
+        const auto views = m_terminals.views(m_key, m_work.path());
+        return !views.isEmpty() && views.first().toObject().value("scrollback").toString().contains("[42]");
+    };
+    ASSERT_TRUE(waitUntil(answered));
+    EXPECT_EQ(m_page.replies.size(), before);
+
+    act("list");
+    ASSERT_EQ(events("terminals").size(), 1);
+    const auto views = events("terminals").first().value("terminals").toArray();
+    ASSERT_EQ(views.size(), 1);
+    EXPECT_TRUE(views[0].toObject().value("scrollback").toString().contains("[42]"));
+    act("input", QStringLiteral("echo \"[$((7*7))]\"\r"));
+    EXPECT_TRUE(waitUntil([&] { return output().contains("[49]"); }));
+    EXPECT_FALSE(output().contains("[42]"));
+}
+
 TEST_F(LiveShellTest, InterruptAndCloseStopTheAssistantRunOfThatName)
 {
     QStringList cancelled;

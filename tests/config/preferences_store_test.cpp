@@ -1,5 +1,4 @@
 #include "config/preferences_store.h"
-
 #include "support/test_env.h"
 #include "support/wait.h"
 
@@ -7,9 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
 #include <gtest/gtest.h>
-
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 QByteArray readAll(const QString &path)
@@ -31,6 +33,34 @@ void writeAll(const QString &path, const QByteArray &bytes)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
+
+// Takes away, for this thread, root's right to ignore file modes, so that a mode-000
+// file or a read-only folder stops this process as it stops a user.
+class WithoutFileModeOverride final {
+public:
+    WithoutFileModeOverride()
+    {
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2];
+        std::memcpy(reduced, m_saved, sizeof reduced);
+        for (const int capability : { CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER })
+            reduced[capability / 32].effective &= ~(1u << (capability % 32));
+        m_active = ::syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~WithoutFileModeOverride()
+    {
+        if (m_active)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    WithoutFileModeOverride(const WithoutFileModeOverride &) = delete;
+    WithoutFileModeOverride &operator=(const WithoutFileModeOverride &) = delete;
+
+private:
+    __user_cap_header_struct m_header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct m_saved[2] {};
+    bool m_active = false;
+};
 
 TEST(PreferencesStore, DefaultPathFollowsXdgConfigHome)
 {
@@ -90,6 +120,68 @@ TEST(PreferencesStore, UnreadableFileIsKeptAsideAndStoreStartsEmpty)
     store.setBool("desktop.floatingPet", true);
     ASSERT_TRUE(store.flush());
     EXPECT_EQ(readAll(store.keptAsidePath()), QByteArray("{ not json"));
+}
+
+TEST(PreferencesStore, AFileThatCannotBeOpenedIsKeptAsideNotOverwritten)
+{
+    const struct {
+        const char *name;
+        void (*place)(const QString &path);
+        bool (*intact)(const QString &aside);
+    } cases[] = {
+        { "mode 000",
+            [](const QString &path) {
+                writeAll(path, R"({"desktop.w": 900})");
+                QFile::setPermissions(path, {});
+            },
+            [](const QString &aside) { return readAll(aside) == R"({"desktop.w": 900})" && modeOf(aside) == 0; } },
+        { "a folder in its place",
+            [](const QString &path) {
+                QDir().mkpath(path);
+                writeAll(path + "/inside", "kept");
+            },
+            [](const QString &aside) { return readAll(aside + "/inside") == "kept"; } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        c.place(home.preferencesPath());
+        QString aside;
+        {
+            WithoutFileModeOverride asAUser;
+            PreferencesStore store(home.preferencesPath());
+            EXPECT_TRUE(store.keys().isEmpty());
+            store.setBool("desktop.floatingPet", true);
+            ASSERT_TRUE(store.flush());
+            aside = store.keptAsidePath();
+        }
+        ASSERT_TRUE(aside.startsWith(home.preferencesPath() + ".unreadable-")) << aside.toStdString();
+        EXPECT_TRUE(c.intact(aside));
+        EXPECT_TRUE(readAll(home.preferencesPath()).contains("floatingPet"));
+    }
+}
+
+TEST(PreferencesStore, AnUnreadableFileThatCannotBeMovedIsNeverWrittenOver)
+{
+    TempHome home;
+    writeAll(home.preferencesPath(), R"({"desktop.w": 900})");
+    QFile::setPermissions(home.preferencesPath(), {});
+    const auto folder = QFileInfo(home.preferencesPath()).path();
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    QString aside;
+    {
+        WithoutFileModeOverride asAUser;
+        PreferencesStore store(home.preferencesPath());
+        EXPECT_TRUE(store.keptAsidePath().isEmpty());
+        store.setBool("desktop.floatingPet", true);
+        EXPECT_FALSE(store.flush());
+        EXPECT_EQ(modeOf(home.preferencesPath()), 0) << "still the file that was there";
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(store.flush()) << "moved aside once it can be";
+        aside = store.keptAsidePath();
+    }
+    EXPECT_EQ(readAll(aside), R"({"desktop.w": 900})");
+    EXPECT_EQ(PreferencesStore(home.preferencesPath()).boolValue("desktop.floatingPet"), true);
 }
 
 TEST(PreferencesStore, ValuesOfAnotherTypeCountAsAbsent)

@@ -24,11 +24,11 @@ struct RealShellFixture : testing::Test {
             GTEST_SKIP() << "no private X display and session bus (Xvfb or dbus-daemon missing)";
     }
 
-    void start()
+    void start(bool background = false)
     {
         auto services = createPlatformServices();
         tray = static_cast<SystemTray *>(services->tray.get());
-        shell = std::make_unique<DesktopShell>(settings, false, std::move(services));
+        shell = std::make_unique<DesktopShell>(settings, background, std::move(services));
         shell->initWindow();
         DesktopShell::AppCalls app;
         app.voice = [this](bool pressed) {
@@ -100,6 +100,24 @@ TEST_F(RealShellFixture, WithoutATrayHostClosingQuits)
     EXPECT_FALSE(shell->trayReady());
     shell->window()->close();
     EXPECT_TRUE(waitUntil([&] { return shell->window() == nullptr; }));
+}
+
+TEST_F(RealShellFixture, ATrayHostThatStartsLaterTakesTheIconAndClosingThenHides)
+{
+    start(true); // a login start, before the desktop's panel
+    EXPECT_FALSE(shell->trayReady());
+    EXPECT_EQ(tray->icon(), nullptr);
+
+    TrayHost host;
+    ASSERT_TRUE(host.ready());
+    ASSERT_TRUE(waitUntil([&] { return shell->trayReady(); }, 3 * SystemTray::kHostWatchMs + 5000));
+    ASSERT_TRUE(waitUntil([&] { return TrayHost::holds(tray->icon()); }));
+
+    shell->showWindow();
+    shell->window()->close();
+    EXPECT_FALSE(shell->window()->isVisible());
+    waitUntil([] { return false; }, 300);
+    EXPECT_NE(shell->window(), nullptr) << "closing hid the window instead of quitting";
 }
 
 TEST_F(RealShellFixture, VoiceKeyIsPushToTalkOnTheDisplay)

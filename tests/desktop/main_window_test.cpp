@@ -6,9 +6,12 @@
 #include "support/test_env.h"
 #include "support/wait.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 struct WindowFixture : testing::Test {
@@ -40,6 +43,34 @@ TEST_F(WindowFixture, RestoresASavedSizeEachDimensionOnItsOwn)
     EXPECT_EQ(makeShell()->window()->size(), QSize(900, 700));
     store.remove("desktop.h");
     EXPECT_EQ(makeShell()->window()->size(), QSize(900, 860));
+}
+
+TEST_F(WindowFixture, AStoredSizeIsHeldBetweenTheMinimumAndTheScreen)
+{
+    const auto available = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(available.size(), QSize(1600, 1000)) << "the test screen of offscreen_screen.json";
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const struct {
+        double width;
+        double height;
+        QSize opened;
+    } cases[] = {
+        { 900, 700, { 900, 700 } },
+        { 5000, 700, { 1600, 700 } },
+        { 1e300, 1e300, { 1600, 1000 } },
+        { -1e300, -5, { 420, 600 } },
+        { 0, 0, { 420, 600 } },
+        { nan, nan, { 1320, 860 } },
+        { infinity, -infinity, { 1320, 860 } },
+        { 1599.6, 999.4, { 1600, 999 } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " by " << c.height);
+        settings.saveWindowSize(c.width, c.height);
+        auto shell = makeShell();
+        EXPECT_EQ(shell->window()->size(), c.opened);
+    }
 }
 
 TEST_F(WindowFixture, CannotBeMadeSmallerThanTheMinimum)

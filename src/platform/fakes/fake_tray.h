@@ -21,6 +21,12 @@ public:
     }
     void remove() override { m_shown = false; }
     void click(const QString &key) { Q_EMIT itemClicked(key); }
+    // The session's tray host starts after the program.
+    void hostComesUp()
+    {
+        hostPresent = true;
+        Q_EMIT hostAppeared();
+    }
 
     bool shown() const { return m_shown; }
     bool iconEmpty() const { return m_iconEmpty; }

@@ -19,6 +19,8 @@ QString trayPlaceName()
 SystemTray::SystemTray(QObject *parent)
     : Tray(parent)
 {
+    m_hostWatch.setInterval(kHostWatchMs);
+    connect(&m_hostWatch, &QTimer::timeout, this, &SystemTray::lookForHost);
 }
 
 SystemTray::~SystemTray()
@@ -30,8 +32,10 @@ SystemTray::~SystemTray()
 bool SystemTray::show(const QIcon &icon, const QString &tooltip, const QList<TrayItem> &items)
 {
     remove();
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_hostWatch.start();
         return false;
+    }
     buildMenu(items);
     m_icon = new QSystemTrayIcon(icon);
     m_icon->setToolTip(tooltip);
@@ -53,8 +57,17 @@ void SystemTray::buildMenu(const QList<TrayItem> &items)
     }
 }
 
+void SystemTray::lookForHost()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    m_hostWatch.stop();
+    Q_EMIT hostAppeared();
+}
+
 void SystemTray::remove()
 {
+    m_hostWatch.stop();
     if (m_icon) {
         m_icon->hide();
         m_icon->deleteLater();
