@@ -30,7 +30,10 @@ constexpr qsizetype kCopyChunk = 1 << 20;
 constexpr qint64 kCopySlice = 4 << 20;
 constexpr mode_t kPermissionBits = 0777;
 
-using Directory = std::unique_ptr<DIR, decltype(&::closedir)>;
+struct CloseDirectory {
+    void operator()(DIR *directory) const { ::closedir(directory); }
+};
+using Directory = std::unique_ptr<DIR, CloseDirectory>;
 
 bool isRegular(const std::optional<struct stat> &status)
 {
@@ -42,7 +45,7 @@ bool isDirectory(const std::optional<struct stat> &status)
 }
 Failure fileSystemFailure()
 {
-    return Failure { QString() };
+    return Failure{QString()};
 }
 
 bool listsAsDirectory(DIR *directory, const dirent &entry)
@@ -109,9 +112,9 @@ namespace FolderActions {
 Result<QString> list(const FolderEntry &target, const std::optional<struct stat> &status)
 {
     if (!isDirectory(status))
-        return Failure { kNoFolder };
+        return Failure{kNoFolder};
     auto fd = target.open(O_RDONLY | O_DIRECTORY);
-    Directory directory(fd.valid() ? ::fdopendir(fd.get()) : nullptr, &::closedir);
+    Directory directory(fd.valid() ? ::fdopendir(fd.get()) : nullptr);
     if (!directory)
         return fileSystemFailure();
     fd.release();
@@ -137,20 +140,20 @@ Result<QString> list(const FolderEntry &target, const std::optional<struct stat>
 Result<QString> read(const FolderEntry &target, const std::optional<struct stat> &status)
 {
     if (!isRegular(status))
-        return Failure { kNotText };
+        return Failure{kNotText};
     const auto file = openRegular(target);
     if (!file)
-        return Failure { kNotText };
+        return Failure{kNotText};
     const auto bytes = readUpTo(file->first.get(), kMaxRead + 1);
     if (!bytes)
         return fileSystemFailure();
     if (bytes->size() > kMaxRead || bytes->contains('\0'))
-        return Failure { kTooLarge };
+        return Failure{kTooLarge};
     QStringDecoder decoder(
         QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder(*bytes);
     if (decoder.hasError())
-        return Failure { kNotUtf8 };
+        return Failure{kNotUtf8};
     return text;
 }
 
@@ -158,7 +161,7 @@ Result<Done> write(const FolderEntry &target, const std::optional<struct stat> &
     const StillAllowed &stillAllowed)
 {
     if (status && !S_ISREG(status->st_mode))
-        return Failure { kNotRegular };
+        return Failure{kNotRegular};
     const auto temporary = FolderTemporary::create(target.parent.get(), ".olva-edit-");
     if (!temporary)
         return fileSystemFailure();
@@ -173,22 +176,22 @@ Result<Done> write(const FolderEntry &target, const std::optional<struct stat> &
     if (::fsync(draft.get()) != 0)
         return fileSystemFailure();
     if (!stillAllowed())
-        return Failure { kPermissionChanged };
+        return Failure{kPermissionChanged};
     if (::renameat(temporary->fd(), "draft", target.parent.get(), target.name.constData()) != 0)
         return fileSystemFailure();
-    return Done {};
+    return Done{};
 }
 
 Result<Done> makeDirectory(
     const FolderEntry &target, const std::optional<struct stat> &status, const StillAllowed &stillAllowed)
 {
     if (status)
-        return Failure { kExists };
+        return Failure{kExists};
     if (!stillAllowed())
-        return Failure { kPermissionChanged };
+        return Failure{kPermissionChanged};
     if (::mkdirat(target.parent.get(), target.name.constData(), 0777) != 0)
         return fileSystemFailure();
-    return Done {};
+    return Done{};
 }
 
 Result<Done> remove(const FolderEntry &target, const std::optional<struct stat> &status)
@@ -197,11 +200,11 @@ Result<Done> remove(const FolderEntry &target, const std::optional<struct stat> 
     if (isDirectory(status))
         flags = AT_REMOVEDIR;
     else if (!isRegular(status))
-        return Failure { kNotRemovable };
+        return Failure{kNotRemovable};
     // Not recursive: a folder with anything in it stays, and the call fails.
     if (::unlinkat(target.parent.get(), target.name.constData(), flags) != 0)
         return fileSystemFailure();
-    return Done {};
+    return Done{};
 }
 
 Result<Done> rename(const FolderEntry &source, const FolderEntry &destination)
@@ -209,14 +212,14 @@ Result<Done> rename(const FolderEntry &source, const FolderEntry &destination)
     if (::renameat(source.parent.get(), source.name.constData(), destination.parent.get(), destination.name.constData())
         != 0)
         return fileSystemFailure();
-    return Done {};
+    return Done{};
 }
 
 QCoro::Task<Result<Done>> copy(FolderEntry source, FolderEntry destination, StillAllowed stillAllowed)
 {
     const auto file = openRegular(source);
     if (!file)
-        co_return Failure { kNotCopyable };
+        co_return Failure{kNotCopyable};
     const auto temporary = FolderTemporary::create(destination.parent.get(), ".olva-copy-");
     if (!temporary)
         co_return fileSystemFailure();
@@ -233,21 +236,21 @@ QCoro::Task<Result<Done>> copy(FolderEntry source, FolderEntry destination, Stil
         if (got == 0)
             break;
         if (!stillAllowed())
-            co_return Failure { kPermissionChanged };
+            co_return Failure{kPermissionChanged};
         if ((sinceTurn += got) >= kCopySlice) {
             sinceTurn = 0;
             // A zero timer lets the page, a cancel or a withdrawal of access through.
             co_await QCoro::sleepFor(0ms);
             if (!stillAllowed())
-                co_return Failure { kPermissionChanged };
+                co_return Failure{kPermissionChanged};
         }
     }
     if (!stillAllowed())
-        co_return Failure { kPermissionChanged };
+        co_return Failure{kPermissionChanged};
     if (destination.status())
-        co_return Failure { kDestinationExists };
+        co_return Failure{kDestinationExists};
     if (::renameat(temporary->fd(), "copy", destination.parent.get(), destination.name.constData()) != 0)
         co_return fileSystemFailure();
-    co_return Done {};
+    co_return Done{};
 }
 } // namespace FolderActions

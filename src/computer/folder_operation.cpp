@@ -37,7 +37,7 @@ Result<QJsonValue> jsonValue(const QString &text)
         return document.array().first();
     if (error.error == QJsonParseError::NoError)
         error.error = QJsonParseError::IllegalValue;
-    return Failure { error.errorString() };
+    return Failure{error.errorString()};
 }
 
 std::optional<FolderAction> actionFromName(const QString &name)
@@ -77,7 +77,7 @@ std::optional<QString> pathRefusal(const FolderOperation &operation)
 Result<QString> described(const Result<Done> &result, const QString &text)
 {
     if (!result)
-        return Failure { result.error() };
+        return Failure{result.error()};
     return text;
 }
 
@@ -86,11 +86,11 @@ QCoro::Task<Result<QString>> moveOrCopy(FolderOperation operation, const UniqueF
 {
     auto destination = resolveInFolder(root, directory, operation.to);
     if (!destination)
-        co_return Failure { destination.error() };
+        co_return Failure{destination.error()};
     if (destination->status())
-        co_return Failure { kDestinationExists };
+        co_return Failure{kDestinationExists};
     if (!stillAllowed())
-        co_return Failure { FolderActions::kPermissionChanged };
+        co_return Failure{FolderActions::kPermissionChanged};
     const bool copying = operation.action == FolderAction::copy;
     const auto what = operation.path + QStringLiteral(" to ") + operation.to;
     const auto verb = copying ? QStringLiteral("Copied") : QStringLiteral("Moved");
@@ -102,7 +102,7 @@ QCoro::Task<Result<QString>> moveOrCopy(FolderOperation operation, const UniqueF
     const bool folderMove
         = status && S_ISDIR(status->st_mode) && !copying && !operation.to.startsWith(operation.path + u'/');
     if (!(status && S_ISREG(status->st_mode)) && !folderMove)
-        co_return Failure { kNotCopyable };
+        co_return Failure{kNotCopyable};
     co_return described(FolderActions::rename(source, *destination), verb + u' ' + what);
 }
 
@@ -111,15 +111,15 @@ QCoro::Task<Result<QString>> perform(
 {
     const auto root = openFolder(directory);
     if (!root)
-        co_return Failure { root.error() };
+        co_return Failure{root.error()};
     auto target = resolveInFolder(*root, directory, operation.path);
     if (!target)
-        co_return Failure { target.error() };
+        co_return Failure{target.error()};
     if (!stillAllowed())
-        co_return Failure { kStopped };
+        co_return Failure{kStopped};
     const auto status = target->status();
     if (!stillAllowed())
-        co_return Failure { FolderActions::kPermissionChanged };
+        co_return Failure{FolderActions::kPermissionChanged};
     const auto &path = operation.path;
     switch (operation.action) {
     case FolderAction::pwd:
@@ -140,7 +140,7 @@ QCoro::Task<Result<QString>> perform(
     case FolderAction::move:
         co_return co_await moveOrCopy(operation, *root, directory, std::move(target).value(), status, stillAllowed);
     }
-    co_return Failure { QString() };
+    co_return Failure{QString()};
 }
 } // namespace
 
@@ -148,35 +148,35 @@ Result<FolderOperation> FolderOperation::parse(const QString &json)
 {
     const auto value = jsonValue(json);
     if (!value)
-        return Failure { value.error() };
+        return Failure{value.error()};
     const auto object = value->toObject();
     const auto op = object.value(QLatin1String("op"));
     if (!value->isObject() || !op.isString())
-        return Failure { kNotOperation };
+        return Failure{kNotOperation};
     FolderOperation operation;
     const auto action = actionFromName(op.toString());
     if (action == FolderAction::pwd)
         return operation;
     const auto path = object.value(QLatin1String("path"));
     if (!action || (!absent(path) && !isShortText(path)))
-        return Failure { kInvalid };
+        return Failure{kInvalid};
     operation.action = *action;
     if (!absent(path))
         operation.path = path.toString();
     const auto text = object.value(QLatin1String("text"));
     if (operation.action == FolderAction::write) {
         if (!text.isString())
-            return Failure { kInvalid };
+            return Failure{kInvalid};
         operation.text = text.toString();
     }
     if (movesOrCopies(operation.action)) {
         const auto to = object.value(QLatin1String("to"));
         if (!isShortText(to))
-            return Failure { kBadDestination };
+            return Failure{kBadDestination};
         operation.to = to.toString();
     }
     if (const auto refusal = pathRefusal(operation))
-        return Failure { *refusal };
+        return Failure{*refusal};
     return operation;
 }
 

@@ -52,10 +52,10 @@ Result<UniqueFd> openStep(int parent, const QByteArray &name)
     if (next.valid())
         return next;
     if (errno == ELOOP || errno == ENOTDIR)
-        return Failure { kLinked };
+        return Failure{kLinked};
     if (errno == ENOENT)
-        return Failure { kNoParent };
-    return Failure { QString() };
+        return Failure{kNoParent};
+    return Failure{QString()};
 }
 } // namespace
 
@@ -85,10 +85,10 @@ std::optional<QString> relativePathRefusal(const QString &relative)
 Result<UniqueFd> openFolder(const QString &directory)
 {
     if (QFileInfo(directory).canonicalFilePath() != directory)
-        return Failure { kMoved };
+        return Failure{kMoved};
     UniqueFd root(::open(QFile::encodeName(directory).constData(), kDirectoryFlags));
     if (!root.valid())
-        return Failure { kMoved };
+        return Failure{kMoved};
     return root;
 }
 
@@ -97,24 +97,24 @@ Result<FolderEntry> resolveInFolder(const UniqueFd &root, const QString &directo
     const auto segments = relative == u"." ? QStringList() : relative.split(u'/');
     UniqueFd current(::fcntl(root.get(), F_DUPFD_CLOEXEC, 0));
     if (!current.valid())
-        return Failure { QString() };
+        return Failure{QString()};
     const QString inside = directory.endsWith(u'/') ? directory : directory + u'/';
     QString path = directory;
     for (qsizetype i = 0; i < segments.size(); ++i) {
         path = QDir::cleanPath(path + u'/' + segments[i]);
         if (!path.startsWith(inside))
-            return Failure { kOutside };
+            return Failure{kOutside};
         const auto name = QFile::encodeName(segments[i]);
         const auto status = statAt(current.get(), name.constData());
         if (status && S_ISLNK(status->st_mode))
-            return Failure { kLinked };
+            return Failure{kLinked};
         if (i + 1 == segments.size())
             return FolderEntry { std::move(current), name, path };
         if (!status || !S_ISDIR(status->st_mode))
-            return Failure { kNoParent };
+            return Failure{kNoParent};
         auto next = openStep(current.get(), name);
         if (!next)
-            return Failure { next.error() };
+            return Failure{next.error()};
         current = std::move(next).value();
     }
     return FolderEntry { std::move(current), QByteArray(), path };

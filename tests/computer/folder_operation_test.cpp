@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 
 namespace {
-const QString kNotRelative = QStringLiteral("! Use a relative path inside the selected folder.");
 const QString kLinked = QStringLiteral("! Linked paths are unavailable in folder mode.");
 
 QString op(const QString &action, const QString &path)
