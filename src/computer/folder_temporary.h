@@ -11,7 +11,8 @@
 // left in it, when its owner goes, whether the operation succeeded or not.
 class FolderTemporary final {
 public:
-    // Creates it in the open directory `parent`; nothing when that fails.
+    // Creates it in the open directory `parent`, which must stay open while it lives;
+    // nothing when that fails.
     static std::optional<FolderTemporary> create(int parent, const QByteArray &prefix);
 
     FolderTemporary(FolderTemporary &&other) noexcept = default;
