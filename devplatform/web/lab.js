@@ -11,7 +11,7 @@
   ];
   const MAX_ENTRIES = 5000, MAX_SHOWN = 400, PEOPLE_PAGE = 4;
   const started = performance.now();
-  const lab = window.lab = {entries: [], people: [], scope: '', lastVoiceId: null};
+  const lab = window.lab = {entries: [], people: [], scope: '', lastVoiceId: null, folderId: null};
 
   // ---- log
 
@@ -200,7 +200,8 @@
     ['list', 'olva-term {"op":"list"}'],
     ['close', 'olva-term {"op":"close","name":"main"}'],
     ['plain command', 'pwd'],
-    ['folder operation', 'olva-file {"op":"pwd"}'],
+    ['folder pwd', 'olva-file {"op":"pwd"}'],
+    ['folder list', 'olva-file {"op":"list","path":"."}'],
     ['browser', 'olva-browser https://example.com'],
     ['assistant run', 'olva-ai {"tool":"claude-code","prompt":"Summarise the README."}'],
     ['connection probe', 'echo OLVA_CONNECTION_' + hex(crypto.getRandomValues(new Uint8Array(16)))],
@@ -210,6 +211,39 @@
     const id = newId();
     if (member === 'requestVoiceTerminal') lab.lastVoiceId = id;
     call(member, id, worker(), $('terminal-command').value, $('terminal-reason').value);
+  }
+
+  // ---- folder operations
+
+  // The request text for the chosen op, with only the keys that op reads.
+  function folderCommand() {
+    const op = $('folder-op').value;
+    const request = {op};
+    if (op !== 'pwd') request.path = $('folder-path').value;
+    if (op === 'write') request.text = $('folder-text').value;
+    if (op === 'copy' || op === 'move') request.to = $('folder-to').value;
+    return 'olva-file ' + JSON.stringify(request);
+  }
+
+  function folderRequest() {
+    lab.folderId = newId();
+    const command = folderCommand();
+    $('folder-command').textContent = command;
+    $('folder-status').textContent = 'sent';
+    $('folder-reply').textContent = '';
+    $('folder-error').textContent = '';
+    call('requestTerminal', lab.folderId, worker(), command, $('terminal-reason').value);
+  }
+
+  function onFolderReply(detail) {
+    if (!detail || detail.id !== lab.folderId) return;
+    if (detail.phase) {
+      $('folder-status').textContent = detail.phase;
+      return;
+    }
+    $('folder-status').textContent = detail.error !== undefined ? 'failed' : 'done';
+    $('folder-reply').textContent = detail.content ?? '';
+    $('folder-error').textContent = detail.error ?? '';
   }
 
   // ---- other panels
@@ -282,6 +316,8 @@
     'btn-terminal-request': () => terminalRequest('requestTerminal'),
     'btn-voice-terminal': () => terminalRequest('requestVoiceTerminal'),
     'btn-cancel-voice-terminal': () => call('cancelVoiceTerminal', lab.lastVoiceId),
+    'btn-folder-request': folderRequest,
+    'btn-folder-cancel': () => call('cancelVoiceTerminal', lab.folderId),
     'btn-copilot-on': () => call('copilot.setEnabled', true),
     'btn-copilot-off': () => call('copilot.setEnabled', false),
     'btn-copilot-overlay': () => call('copilot.toggleOverlay'),
@@ -301,6 +337,8 @@
     'olva:app-ready': renderBridge,
     'olva:copilot-state': renderCopilotState,
     'olva:shell': onShell,
+    'olva:terminal': onFolderReply,
+    'olva:terminal-progress': onFolderReply,
   };
 
   for (const name of EVENTS) {

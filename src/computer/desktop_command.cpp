@@ -5,6 +5,7 @@
 namespace {
 const QString kTermPrefix = QStringLiteral("olva-term ");
 const QString kShellPrefix = QStringLiteral("olva-shell ");
+const QString kFilePrefix = QStringLiteral("olva-file ");
 const QString kBadShellCommand = QStringLiteral("Command is empty or too long.");
 // "echo " is left off what a probe sends back.
 constexpr qsizetype kEchoLength = 5;
@@ -30,7 +31,7 @@ DesktopCommandKind desktopCommandKind(const QString &text)
         return DesktopCommandKind::assistantRun;
     if (text.startsWith(QLatin1String("olva-browser ")))
         return DesktopCommandKind::browserOpening;
-    if (text.startsWith(QLatin1String("olva-file ")))
+    if (text.startsWith(kFilePrefix))
         return DesktopCommandKind::folderOperation;
     if (isConnectionProbe(text))
         return DesktopCommandKind::connectionProbe;
@@ -54,6 +55,13 @@ Result<DesktopCommand> parseDesktopCommand(const QString &text)
         if (!step)
             return Failure{step.error()};
         parsed.step = std::move(step).value();
+        return parsed;
+    }
+    case DesktopCommandKind::folderOperation: {
+        auto operation = FolderOperation::parse(text.mid(kFilePrefix.size()));
+        if (!operation)
+            return Failure{operation.error()};
+        parsed.folder = std::move(operation).value();
         return parsed;
     }
     case DesktopCommandKind::connectionProbe:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "computer/folder_operation.h"
 #include "computer/terminal_step.h"
 #include "config/result.h"
 
@@ -10,10 +11,12 @@ enum class DesktopCommandKind { terminalStep, assistantRun, browserOpening, fold
                                 shellCommand };
 
 // One desktop request's command, read. Terminal steps and shell commands carry the
-// step to run; a connection probe carries the text it echoes back.
+// step to run, folder operations the operation; a connection probe carries the text
+// it echoes back.
 struct DesktopCommand final {
     DesktopCommandKind kind = DesktopCommandKind::shellCommand;
     TerminalStep step;
+    FolderOperation folder;
     QString echo;
 };
 
@@ -21,6 +24,6 @@ struct DesktopCommand final {
 DesktopCommandKind desktopCommandKind(const QString &text);
 // "echo OLVA_CONNECTION_" followed by 32 lower-case hexadecimal digits, nothing else.
 bool isConnectionProbe(const QString &text);
-// Reads a terminal step, a shell command or a probe; other kinds are returned with
-// their kind only.
+// Reads a terminal step, a folder operation, a shell command or a probe; other kinds
+// are returned with their kind only.
 Result<DesktopCommand> parseDesktopCommand(const QString &text);

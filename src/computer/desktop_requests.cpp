@@ -9,6 +9,9 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <functional>
+#include <utility>
+
 namespace {
 const QString kNoPerson = QStringLiteral("Select a Digital Person in Team first.");
 const QString kLimit = QStringLiteral("Terminal request limit reached. Reload the Office page to continue.");
@@ -24,15 +27,20 @@ const QString kExitZero = QStringLiteral("Exit code: 0\n");
 
 QJsonObject error(const QString &message) { return {{QStringLiteral("error"), message}}; }
 
+bool servedHere(DesktopCommandKind kind)
+{
+    return kind != DesktopCommandKind::assistantRun && kind != DesktopCommandKind::browserOpening;
+}
+
 bool runsInTerminal(DesktopCommandKind kind)
 {
     return kind == DesktopCommandKind::terminalStep || kind == DesktopCommandKind::shellCommand;
 }
 
 // A folder removed since it was granted: a shell could not even start in it.
-bool folderGone(const DesktopCommand &command, const QString &directory)
+bool folderGone(const TerminalStep &step, const QString &directory)
 {
-    return runsInTerminal(command.kind) && command.step.op == TerminalOp::run && !QFileInfo(directory).isDir();
+    return step.op == TerminalOp::run && !QFileInfo(directory).isDir();
 }
 
 // Reading one entry shows the folder can be listed, which an existence check does not.
@@ -57,6 +65,10 @@ struct DesktopRequests::Request {
     QString directory;
     WorkerMode mode = WorkerMode::manual;
     bool cancelled = false;
+    // Stops what the running request started beyond what the cancelled flag stops.
+    // The kind's runner sets it right after its last check and clears it when done;
+    // cancelling calls it at most once.
+    std::function<void()> cancelAction;
 };
 
 DesktopRequests::DesktopRequests(ComputerPage &page, ComputerSettings *settings, AgentTerminals &terminals,
@@ -125,10 +137,10 @@ Result<DesktopCommand> DesktopRequests::check(Request &request, const QString &c
     if (request.mode == WorkerMode::plan)
         return Failure{kPlan};
     auto parsed = parseDesktopCommand(command);
-    // Assistant runs, browser openings and folder operations are not served here yet.
-    if (parsed && !runsInTerminal(parsed->kind) && parsed->kind != DesktopCommandKind::connectionProbe)
+    // Assistant runs and browser openings are not served here yet.
+    if (parsed && !servedHere(parsed->kind))
         return Failure{kFailed};
-    if (parsed && folderGone(*parsed, request.directory))
+    if (parsed && runsInTerminal(parsed->kind) && folderGone(parsed->step, request.directory))
         return Failure{kNoAccess};
     return parsed;
 }
@@ -181,17 +193,48 @@ std::optional<QString> DesktopRequests::refusalBeforeRun(const Request &request)
 
 QCoro::Task<Result<QString>> DesktopRequests::execute(RequestPtr request, DesktopCommand command)
 {
-    if (command.kind == DesktopCommandKind::connectionProbe) {
-        if (!listsOneEntry(request->directory))
-            co_return Failure{QString()};
-        co_return kExitZero + command.echo;
+    switch (command.kind) {
+    case DesktopCommandKind::terminalStep:
+    case DesktopCommandKind::shellCommand:
+        co_return co_await runStep(std::move(request), std::move(command.step));
+    case DesktopCommandKind::folderOperation:
+        co_return co_await runFolderOperation(std::move(request), std::move(command.folder));
+    case DesktopCommandKind::connectionProbe:
+        co_return probe(*request, command.echo);
+    case DesktopCommandKind::assistantRun:
+    case DesktopCommandKind::browserOpening:
+        break;
     }
-    if (folderGone(command, request->directory))
+    co_return Failure{QString()};
+}
+
+QCoro::Task<Result<QString>> DesktopRequests::runStep(RequestPtr request, TerminalStep step)
+{
+    if (folderGone(step, request->directory))
         co_return Failure{kNoAccess};
-    const auto report = co_await m_terminals.handle(request->key, request->directory, command.step);
+    const auto report = co_await m_terminals.handle(request->key, request->directory, step);
     if (!report)
         co_return report;
     co_return kExitZero + *report;
+}
+
+// A copy in progress asks stillAllowed for every slice, so a cancel stops it through
+// the cancelled flag; it needs no cancel action of its own.
+QCoro::Task<Result<QString>> DesktopRequests::runFolderOperation(RequestPtr request, FolderOperation operation)
+{
+    const QPointer self(this);
+    const auto allowed = [self, request] { return self && self->stillAllowed(*request); };
+    const auto result = co_await operation.run(request->directory, allowed);
+    if (!result)
+        co_return result;
+    co_return kExitZero + *result;
+}
+
+Result<QString> DesktopRequests::probe(const Request &request, const QString &echo) const
+{
+    if (!listsOneEntry(request.directory))
+        return Failure{QString()};
+    return kExitZero + echo;
 }
 
 bool DesktopRequests::stillAllowed(const Request &request) const
@@ -203,23 +246,31 @@ bool DesktopRequests::stillAllowed(const Request &request) const
 
 void DesktopRequests::onAccessChanged()
 {
-    for (const auto &request : std::as_const(m_voiceCancels)) {
+    for (const auto &request : m_voiceCancels.values()) {
         if (!m_settings->canUseComputer(request->key) || m_settings->directory(request->key) != request->directory
             || m_settings->mode(request->scope, request->worker) != request->mode)
-            request->cancelled = true;
+            cancelRequest(*request);
     }
 }
 
 void DesktopRequests::cancel(const QString &id)
 {
-    for (auto it = m_voiceCancels.find(id); it != m_voiceCancels.end() && it.key() == id; ++it)
-        (*it)->cancelled = true;
+    for (const auto &request : m_voiceCancels.values(id))
+        cancelRequest(*request);
 }
 
 void DesktopRequests::cancelAll()
 {
-    for (const auto &request : std::as_const(m_voiceCancels))
-        request->cancelled = true;
+    for (const auto &request : m_voiceCancels.values())
+        cancelRequest(*request);
+}
+
+// The action may end the request at once, which edits the registry: callers walk a copy.
+void DesktopRequests::cancelRequest(Request &request)
+{
+    request.cancelled = true;
+    if (const auto action = std::exchange(request.cancelAction, nullptr))
+        action();
 }
 
 void DesktopRequests::pageStarted()
@@ -228,4 +279,8 @@ void DesktopRequests::pageStarted()
     cancelAll();
 }
 
-void DesktopRequests::finish(const RequestPtr &request) { m_voiceCancels.remove(request->id, request); }
+void DesktopRequests::finish(const RequestPtr &request)
+{
+    request->cancelAction = nullptr;
+    m_voiceCancels.remove(request->id, request);
+}

@@ -59,9 +59,15 @@ private:
     QCoro::Task<std::optional<QJsonObject>> perform(RequestPtr request, DesktopCommand command);
     QCoro::Task<bool> confirmed(RequestPtr request);
     std::optional<QString> refusalBeforeRun(const Request &request) const;
+    // One runner per kind of command.
     QCoro::Task<Result<QString>> execute(RequestPtr request, DesktopCommand command);
+    QCoro::Task<Result<QString>> runStep(RequestPtr request, TerminalStep step);
+    QCoro::Task<Result<QString>> runFolderOperation(RequestPtr request, FolderOperation operation);
+    Result<QString> probe(const Request &request, const QString &echo) const;
     bool stillAllowed(const Request &request) const;
     void onAccessChanged();
+    // Marks it cancelled and calls its cancel action, once.
+    void cancelRequest(Request &request);
     void finish(const RequestPtr &request);
 
     ComputerPage &m_page;

@@ -4,6 +4,7 @@
 #include "computer/terminal_test_support.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -113,5 +114,43 @@ TEST_F(LiveTerminal, ChangingComputerSettingsTellsThePage)
     eval("window.__changed = 0; addEventListener('olva:environment-changed', () => __changed++);");
     grantFolder();
     EXPECT_TRUE(waitForScript("__changed > 0"));
+}
+
+// The bridge lab's folder panel, as a person would use it: choose the op, fill in
+// the fields, send, and read the answer the page shows.
+TEST_F(LiveTerminal, APersonInEditsModeReadsListsAndWritesFromTheLab)
+{
+    grantFolder();
+    shell->computerSettings()->setMode(scope(), kWorker, WorkerMode::edits);
+    QFile seed(folder.filePath("hello.txt"));
+    ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+    seed.write("hello from disk");
+    seed.close();
+    shell->navigate("/lab");
+    ASSERT_TRUE(waitForLoad("/lab"));
+    ASSERT_TRUE(waitForScript("window.olvaDesktop?.isApp === true && window.lab?.people?.length > 0"));
+    eval(QStringLiteral("document.getElementById('worker').value = %1").arg(jsString(kWorker)));
+    const auto send = [&](const QString &op, const QString &path, const QString &text) {
+        eval(QStringLiteral("document.getElementById('folder-op').value = %1;"
+                            "document.getElementById('folder-path').value = %2;"
+                            "document.getElementById('folder-text').value = %3;"
+                            "document.getElementById('btn-folder-request').click();")
+                 .arg(jsString(op), jsString(path), jsString(text)));
+        const auto finished = waitForScript("['done', 'failed'].includes(document.getElementById('folder-status').textContent)",
+                                            20000);
+        return finished ? eval("document.getElementById('folder-reply').textContent + "
+                               "document.getElementById('folder-error').textContent")
+                              .toString()
+                        : QStringLiteral("no answer");
+    };
+    EXPECT_EQ(send("read", "hello.txt", ""), "Exit code: 0\nhello from disk");
+    EXPECT_EQ(send("write", "today.txt", "written from the page"), "Exit code: 0\nSaved today.txt");
+    QFile written(folder.filePath("today.txt"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), "written from the page");
+    auto listed = send("list", ".", "").split(u'\n');
+    std::sort(listed.begin() + 1, listed.end());
+    EXPECT_EQ(listed, QStringList({"Exit code: 0", "hello.txt", "today.txt"}));
+    EXPECT_EQ(send("read", "../hello.txt", ""), "Use a relative path inside the selected folder.");
 }
 } // namespace

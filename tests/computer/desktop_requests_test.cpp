@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
+#include <QTimer>
+
 #include <functional>
 
 using namespace std::chrono_literals;
@@ -180,6 +183,71 @@ TEST_F(DesktopRequestsTest, ChangesWhileRunningWithholdTheOutput)
         QObject::disconnect(change);
         EXPECT_EQ(answer("r1"), c.answer) << c.what;
         EXPECT_EQ(repliesTo("r1"), c.replies) << c.what;
+    }
+}
+
+TEST_F(DesktopRequestsTest, FolderOperationsWorkInThePersonsFolder)
+{
+    const QDir work(m_work.path());
+    request("f1", R"(olva-file {"op":"write","path":"notes.txt","text":"hello"})");
+    EXPECT_EQ(answer("f1"), "Exit code: 0\nSaved notes.txt");
+    EXPECT_EQ(repliesTo("f1"), 2) << "progress, then the answer";
+    request("f2", R"(olva-file {"op":"read","path":"notes.txt"})");
+    EXPECT_EQ(answer("f2"), "Exit code: 0\nhello");
+    ASSERT_TRUE(work.mkpath("full/inner"));
+    request("f3", R"(olva-file {"op":"list"})");
+    auto listed = answer("f3").split(u'\n');
+    std::sort(listed.begin() + 1, listed.end());
+    EXPECT_EQ(listed, QStringList({"Exit code: 0", "full/", "notes.txt"}));
+    const struct {
+        QString command;
+        QString answer;
+    } refusals[] = {
+        {"olva-file {", "unterminated object"},
+        {R"(olva-file {"op":"read","path":"../notes.txt"})", "Use a relative path inside the selected folder."},
+        {R"(olva-file {"op":"remove","path":"full"})", "The desktop operation could not complete."},
+        {R"(olva-file {"op":"read","path":"full"})", "Choose a regular UTF-8 file."},
+    };
+    int row = 0;
+    for (const auto &r : refusals) {
+        const auto id = QStringLiteral("x%1").arg(++row);
+        request(id, r.command);
+        EXPECT_EQ(answer(id), r.answer) << r.command.toStdString();
+    }
+    EXPECT_TRUE(work.exists("full/inner"));
+}
+
+TEST_F(DesktopRequestsTest, ACopyStopsWhenAccessGoesOrTheRequestIsCancelled)
+{
+    const struct {
+        const char *what;
+        std::function<void(DesktopRequestsTest &)> change;
+    } cases[] = {
+        {"folder revoked", [](auto &t) { t.m_settings.revokeFolder(t.m_key); }},
+        {"mode changed", [](auto &t) { t.m_settings.setMode(kScope, kLabel, WorkerMode::auto_); }},
+        {"cancelled", [](auto &t) { t.m_requests.cancel("c1"); }},
+        {"page reloading", [](auto &t) { t.m_requests.pageStarted(); }},
+    };
+    QFile big(m_work.filePath("big.bin"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray(24 << 20, 'b'));
+    big.close();
+    for (const auto &c : cases) {
+        allowEverything();
+        m_requests.pageStarted();
+        m_page.replies.clear();
+        bool streaming = false;
+        QTimer::singleShot(0, &m_settings, [&] {
+            streaming = !QDir(m_work.path()).entryList({".olva-copy-*"}, QDir::Dirs | QDir::Hidden).isEmpty();
+            c.change(*this);
+        });
+        request("c1", R"(olva-file {"op":"copy","path":"big.bin","to":"copy.bin"})");
+        EXPECT_TRUE(streaming) << c.what;
+        EXPECT_EQ(answer("c1"), "Permission changed.") << c.what;
+        EXPECT_FALSE(QFileInfo::exists(m_work.filePath("copy.bin"))) << c.what;
+        EXPECT_EQ(QDir(m_work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"big.bin"})
+            << c.what;
     }
 }
 } // namespace
