@@ -66,7 +66,9 @@ QHttpServerResponse loginPage(const QHttpServerRequest &request, const DevSettin
 void installAppPages(DevServer &server, const Sessions &sessions, const DevSettings &settings)
 {
     server.route(QStringLiteral("/"), [](const QHttpServerRequest &) { return reply::redirect(QStringLiteral("/home")); });
-    server.route(QStringLiteral("/home"), [&sessions](const QHttpServerRequest &request) {
+    server.route(QStringLiteral("/home"), [&sessions, &settings](const QHttpServerRequest &request) {
+        if (settings.homeStatus != 0)
+            return statusReply(settings.homeStatus, settings.homeEmpty);
         const auto *user = sessions.userOf(request);
         return reply::html(renderPage(QStringLiteral("home.html"),
                                       {{QStringLiteral("client"), clientBuild(request)},

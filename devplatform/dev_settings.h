@@ -7,6 +7,10 @@ struct DevSettings {
     quint16 port = 0;
     quint16 secondPort = 0;
     QString authToken;
+    // When set, "/home" answers with this error status (and no body with homeEmpty), so
+    // tests can see the client's first load fail.
+    int homeStatus = 0;
+    bool homeEmpty = false;
 
     QString origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
     QString secondOrigin() const { return QStringLiteral("http://127.0.0.1:%1").arg(secondPort); }

@@ -33,7 +33,35 @@ QHttpServerResponse framePage(const QHttpServerRequest &request, const DevSettin
     const auto source = foreign ? settings.secondOrigin() + QStringLiteral("/foreign") : QStringLiteral("/frame/inner");
     return reply::html(renderPage(QStringLiteral("frame.html"), {{QStringLiteral("frame_src"), source}}));
 }
+
+// "/status?code=404" answers with that status and the web app's own error page;
+// "&empty=1" answers with no body at all, so the browser has no document to show.
+QHttpServerResponse statusPage(const QHttpServerRequest &request)
+{
+    return statusReply(request.query().queryItemValue(QStringLiteral("code")).toInt(),
+                       request.query().queryItemValue(QStringLiteral("empty")) == u"1");
+}
+
+// A file the browser saves instead of showing: the page that linked to it stays.
+QHttpServerResponse downloadFile(const QHttpServerRequest &)
+{
+    QHttpServerResponse response("text/plain; charset=utf-8", "Notes from devplatform\n");
+    response.addHeader("Content-Disposition", "attachment; filename=\"notes.txt\"");
+    response.addHeader("Cache-Control", "no-store");
+    return response;
+}
 } // namespace
+
+QHttpServerResponse statusReply(int code, bool empty)
+{
+    const auto status = code >= 400 && code <= 599 ? reply::Status(code) : reply::Status::NotFound;
+    if (empty)
+        return QHttpServerResponse(status);
+    auto page = renderPage(QStringLiteral("status.html"), {{QStringLiteral("code"), QString::number(int(status))}});
+    QHttpServerResponse response("text/html; charset=utf-8", page, status);
+    response.addHeader("Cache-Control", "no-store");
+    return response;
+}
 
 void installFixturePages(DevServer &server, const DevSettings &settings)
 {
@@ -50,4 +78,6 @@ void installFixturePages(DevServer &server, const DevSettings &settings)
     server.route(QStringLiteral("/microphone"), [](const QHttpServerRequest &) {
         return reply::html(renderPage(QStringLiteral("microphone.html")));
     });
+    server.route(QStringLiteral("/status"), statusPage);
+    server.route(QStringLiteral("/download/notes.txt"), downloadFile);
 }

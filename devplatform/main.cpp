@@ -1,6 +1,6 @@
 // olva-devplatform: a stand-in for the platform's servers on 127.0.0.1, for running
 // and testing the client without the real platform.
-//   olva-devplatform [--port N] [--second-port N] [--auth-token TEXT]
+//   olva-devplatform [--port N] [--second-port N] [--auth-token TEXT] [--home-status N [--home-empty]]
 // Prints "second http://127.0.0.1:<port>" and "listening http://127.0.0.1:<port>" once
 // ready, then one line per request ("GET /home"; "second GET /foreign" on the second origin).
 #include "account_api.h"
@@ -26,6 +26,8 @@ struct Options {
     quint16 port = kDefaultPort;
     std::optional<quint16> secondPort;
     QString authToken;
+    int homeStatus = 0;
+    bool homeEmpty = false;
 };
 
 Options parseOptions(const QCoreApplication &app)
@@ -40,9 +42,15 @@ Options parseOptions(const QCoreApplication &app)
                                         QStringLiteral("N"));
     const QCommandLineOption authToken(QStringLiteral("auth-token"), QStringLiteral("Key that /api/config hands to the page."),
                                        QStringLiteral("TEXT"), QStringLiteral("olva-dev-token"));
-    parser.addOptions({port, secondPort, authToken});
+    const QCommandLineOption homeStatus(QStringLiteral("home-status"),
+                                        QStringLiteral("Answer \"/home\" with this error status (400-599)."),
+                                        QStringLiteral("N"));
+    const QCommandLineOption homeEmpty(QStringLiteral("home-empty"),
+                                       QStringLiteral("With --home-status: answer without a body."));
+    parser.addOptions({port, secondPort, authToken, homeStatus, homeEmpty});
     parser.process(app);
-    Options options{parser.value(port).toUShort(), std::nullopt, parser.value(authToken)};
+    Options options{parser.value(port).toUShort(), std::nullopt, parser.value(authToken),
+                    parser.value(homeStatus).toInt(), parser.isSet(homeEmpty)};
     if (parser.isSet(secondPort))
         options.secondPort = parser.value(secondPort).toUShort();
     return options;
@@ -67,7 +75,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const auto options = parseOptions(app);
 
-    DevSettings settings{0, 0, options.authToken};
+    DevSettings settings{0, 0, options.authToken, options.homeStatus, options.homeEmpty};
     Sessions sessions;
     HandoffCodes handoffCodes;
 

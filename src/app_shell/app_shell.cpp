@@ -3,6 +3,7 @@
 #include "app_shell/bridge_script.h"
 #include "app_shell/native_channel.h"
 #include "app_shell/offline_view.h"
+#include "app_shell/page_scripts.h"
 #include "app_shell/progress_line.h"
 #include "app_shell/shell_host.h"
 #include "app_shell/sign_in_notice.h"
@@ -27,6 +28,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace {
@@ -83,11 +85,9 @@ AppShell::AppShell(DesktopSettings &settings, AppConfig config, ShellHost *shell
     // Cancel only hides the notice: a callback that still arrives in time signs in.
     connect(m_signInNotice, &SignInNotice::cancelRequested, this, [this] { setSigningIn(false); });
 
-    connect(m_page, &QWebEnginePage::loadStarted, this, &AppShell::onLoadStarted);
     connect(m_page, &QWebEnginePage::loadProgress, this, &AppShell::onLoadProgress);
     connect(m_page, &QWebEnginePage::urlChanged, this, &AppShell::onUrlChanged);
     connect(m_page, &QWebEnginePage::loadingChanged, this, &AppShell::onLoadingChanged);
-    connect(m_page, &QWebEnginePage::loadFinished, this, &AppShell::onLoadFinished);
     connect(m_page, &QWebEnginePage::navigationRequested, this, &AppShell::onNavigationRequested);
     connect(m_page, &QWebEnginePage::newWindowRequested, this, &AppShell::onNewWindowRequested);
     connect(m_page, &QWebEnginePage::featurePermissionRequested, this,
@@ -154,12 +154,12 @@ void AppShell::installChannel()
     bootstrap.setName(QStringLiteral("olva-native-channel"));
     bootstrap.setInjectionPoint(QWebEngineScript::DocumentCreation);
     bootstrap.setWorldId(QWebEngineScript::MainWorld);
-    bootstrap.setRunsOnSubFrames(true);
+    bootstrap.setRunsOnSubFrames(false);
     bootstrap.setSourceCode(webChannelLibrary() + u'\n' + documentCreationScript());
     m_page->scripts().insert(bootstrap);
 
-    // runJavaScript reaches only the main frame: frames get the base object this way,
-    // never a page token.
+    // runJavaScript reaches only the main frame: frames of the web app's origin get the
+    // base object this way, never a page token; frames of other origins get nothing.
     BridgeValues frameValues;
     frameValues.isDesktop = m_shell != nullptr;
     frameValues.version = m_config.version;
@@ -169,7 +169,9 @@ void AppShell::installChannel()
     frames.setInjectionPoint(QWebEngineScript::DocumentReady);
     frames.setWorldId(QWebEngineScript::MainWorld);
     frames.setRunsOnSubFrames(true);
-    frames.setSourceCode(QStringLiteral("if (window !== window.top) {\n") + bridgeScript(frameValues)
+    frames.setSourceCode(QStringLiteral("if (window !== window.top && location.origin === ")
+                         + PageScripts::jsonLiteral(frameValues.webOrigin) + QStringLiteral(") {\n")
+                         + bridgeScript(frameValues)
                          + QStringLiteral("\n}"));
     m_page->scripts().insert(frames);
 }
@@ -200,11 +202,29 @@ void AppShell::quit()
         m_shell->quit();
 }
 
+void AppShell::onLoadingChanged(const QWebEngineLoadingInfo &info)
+{
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        onLoadStarted();
+        break;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        onDocumentLoaded();
+        break;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        onLoadFailed(info);
+        break;
+    }
+}
+
 void AppShell::onLoadStarted()
 {
+    // The document, its token and its running requests stay until a new document
+    // commits: a refused navigation, a link handed to the system or a download starts a
+    // load that never replaces it. Qt 6.4 reports no commit of its own, so the end of
+    // the load tells which it was.
     m_loading = true;
-    m_pageHost->pageStarted();
-    m_desktopRequests->pageStarted();
     m_progress = 5;
     redraw();
 }
@@ -217,43 +237,89 @@ void AppShell::onLoadProgress(int progress)
 
 void AppShell::onUrlChanged(const QUrl &url)
 {
+    // During a load this is a new document committing: it counts once it has loaded.
+    if (m_loading || !m_documentLoaded)
+        return;
+    // A same-document navigation (history.pushState, a fragment) finishes no load:
+    // rebuild the bridge for it, keeping the document's token.
+    rememberAppUrl(url);
+    m_pageHost->injectBridge(url);
+}
+
+void AppShell::onDocumentLoaded()
+{
+    pageStarted();
+    const QUrl url = m_page->url();
+    m_loading = false;
+    m_loaded = true;
+    m_documentLoaded = true;
+    m_progress = 100;
+    rememberAppUrl(url);
+    allowClipboardFor(url);
+    redraw();
+    m_pageHost->injectBridge(url);
+    Q_EMIT pageFinished(url);
+}
+
+void AppShell::onLoadFailed(const QWebEngineLoadingInfo &info)
+{
+    const bool httpStatus = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain;
+    // The web app's own page for a missing address is a page like any other.
+    if (httpStatus && info.errorCode() < 500 && !info.isErrorPage()) {
+        onDocumentLoaded();
+        return;
+    }
+    m_loading = false;
+    m_progress = 100;
+    const bool replaced = httpStatus || info.isErrorPage();
+    if (replaced) {
+        pageStarted();
+        m_documentLoaded = false;
+    }
+    allowClipboardFor(m_documentLoaded ? m_page->url() : QUrl());
+    // Not a failure: a navigation that we refused, that another replaced or that
+    // became a download. Only a first load that we refused leaves nothing to show.
+    const bool refused = info.url() == m_refusedUrl;
+    const bool kept = !replaced
+        && (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus || info.errorCode() == kErrorAborted || refused);
+    if (!kept || (refused && !m_loaded))
+        setOffline(true);
+    redraw();
+}
+
+void AppShell::pageStarted()
+{
+    m_pageHost->pageStarted();
+    m_desktopRequests->pageStarted();
+}
+
+void AppShell::rememberAppUrl(const QUrl &url)
+{
     // The exchange address carries the sign-in verifier: never keep it for "Try again".
     if (m_policy.isInApp(url) && url.path() != BrowserSignIn::kExchangePath)
         m_lastAppUrl = url;
-    // A same-document navigation (history.pushState, a fragment) finishes no load:
-    // rebuild the bridge for it, keeping the document's token.
-    if (!m_loading && m_loaded)
-        m_pageHost->injectBridge(url);
 }
 
-void AppShell::onLoadingChanged(const QWebEngineLoadingInfo &info)
+void AppShell::allowClipboardFor(const QUrl &documentUrl)
 {
-    if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus)
-        return;
-    // Only a real failure of the main document counts: not a navigation we refused
-    // (an external link, the sign-in handoff), not one that another replaced, and not
-    // an HTTP error page that the server rendered.
-    if (info.url() == m_refusedUrl || info.errorCode() == kErrorAborted
-        || info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
-        return;
-    setOffline(true);
-}
-
-void AppShell::onLoadFinished(bool ok)
-{
-    m_loading = false;
-    if (!ok)
-        return;
-    m_loaded = true;
-    m_progress = 100;
-    redraw();
-    m_pageHost->injectBridge(m_page->url());
-    Q_EMIT pageFinished(m_page->url());
+    m_page->settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard,
+                                     m_policy.isAppOrigin(documentUrl));
 }
 
 void AppShell::onNavigationRequested(QWebEngineNavigationRequest &request)
 {
-    if (!request.isMainFrame() || m_policy.isInApp(request.url())) {
+    if (!request.isMainFrame()) {
+        // Refused, not routed: a frame never opens anything outside the page.
+        if (NavigationPolicy::subFrameAllowed(request.url()))
+            request.accept();
+        else
+            request.reject();
+        return;
+    }
+    if (m_policy.isInApp(request.url())) {
+        // Off before another site's document can run; back on when the app's has loaded.
+        if (!m_policy.isAppOrigin(request.url()))
+            allowClipboardFor({});
         request.accept();
         return;
     }
@@ -264,8 +330,12 @@ void AppShell::onNavigationRequested(QWebEngineNavigationRequest &request)
 
 void AppShell::onNewWindowRequested(QWebEngineNewWindowRequest &request)
 {
-    // Never a second web view: an unhandled request is refused, its address routed.
-    route(request.requestedUrl());
+    // Never a second web view: an unhandled request is refused, its address routed;
+    // a blank or script window never replaces the web app.
+    const QUrl url = request.requestedUrl();
+    if (m_policy.routeNewWindow(url) == NavigationPolicy::Route::Drop)
+        return;
+    route(url);
 }
 
 void AppShell::onPermissionRequested(const QUrl &origin, int feature)

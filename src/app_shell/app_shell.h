@@ -82,11 +82,16 @@ private:
     void installChannel();
     void setUpComputer();
     void onComputerSettingsChanged();
+    void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void onLoadStarted();
     void onLoadProgress(int progress);
     void onUrlChanged(const QUrl &url);
-    void onLoadingChanged(const QWebEngineLoadingInfo &info);
-    void onLoadFinished(bool ok);
+    void onDocumentLoaded();
+    void onLoadFailed(const QWebEngineLoadingInfo &info);
+    // A new document replaced the one that owned the page token.
+    void pageStarted();
+    void rememberAppUrl(const QUrl &url);
+    void allowClipboardFor(const QUrl &documentUrl);
     void onNavigationRequested(QWebEngineNavigationRequest &request);
     void onNewWindowRequested(QWebEngineNewWindowRequest &request);
     void onPermissionRequested(const QUrl &origin, int feature);
@@ -124,6 +129,8 @@ private:
     bool m_offline = false;
     bool m_signingIn = false;
     bool m_loading = false;
+    // The current document loaded as a page (not an error page shown for a failure).
+    bool m_documentLoaded = false;
     bool m_disposed = false;
     QUrl m_lastAppUrl;
     QUrl m_refusedUrl;

@@ -17,9 +17,12 @@ const char bridgeTemplate[] = R"js((function () {
   var webOrigin = $$WEB_ORIGIN$$;
   var accountError = 'Could not verify the signed-in desktop account.';
 
+  // A frame has no channel of its own: a frame of the web app posts through its top
+  // document's, which only a document of the same origin may reach.
   function post(message) {
     try {
-      window.OlvaNative.postMessage(JSON.stringify(message));
+      var channel = window === window.top ? window.OlvaNative : window.top.OlvaNative;
+      channel.postMessage(JSON.stringify(message));
     } catch (e) {}
   }
 

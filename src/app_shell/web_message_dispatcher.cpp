@@ -6,6 +6,19 @@
 #include <QPointer>
 #include <QWebEnginePage>
 
+namespace {
+// A handler's failure is its own: whether it throws before its first wait or its
+// coroutine fails later, it must never stop the messages after it nor reach Qt.
+template<typename Handler, typename Message>
+QCoro::Task<> runCaught(const Handler &handler, Message message)
+{
+    try {
+        co_await handler(std::move(message));
+    } catch (...) {
+    }
+}
+} // namespace
+
 WebMessageDispatcher::WebMessageDispatcher(AppShell &app, QObject *parent) : QObject(parent), m_app(app) {}
 
 void WebMessageDispatcher::onWebMessage(const QString &text)
@@ -27,7 +40,7 @@ void WebMessageDispatcher::handle(const ShellMessage &message)
     if (!m_shellHandler)
         return;
     if (!message.queued()) {
-        m_shellHandler(message);
+        runCaught(m_shellHandler, message);
         return;
     }
     m_shellQueue.enqueue(message);
@@ -42,7 +55,7 @@ QCoro::Task<> WebMessageDispatcher::drainShellQueue()
     while (self && !m_shellQueue.isEmpty()) {
         auto message = m_shellQueue.dequeue();
         // Each handler bounds its own waits, so one stuck keystroke cannot hold the rest.
-        co_await m_shellHandler(std::move(message));
+        co_await runCaught(m_shellHandler, std::move(message));
     }
     if (self)
         m_draining = false;
@@ -51,7 +64,7 @@ QCoro::Task<> WebMessageDispatcher::drainShellQueue()
 void WebMessageDispatcher::handle(const TerminalMessage &message)
 {
     if (m_terminalHandler)
-        m_terminalHandler(message);
+        runCaught(m_terminalHandler, message);
 }
 
 void WebMessageDispatcher::handle(const CancelVoiceTerminalMessage &message)

@@ -23,6 +23,9 @@ QWebEngineProfile *createWebProfile(const QString &version, QObject *parent)
     auto *settings = profile->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
     settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+    // Writing the clipboard without a gesture is the page's to switch on, and only while
+    // the web app's own document is shown: any other page could plant a command that a
+    // person then pastes into a terminal.
+    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     return profile;
 }

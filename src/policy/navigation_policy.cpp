@@ -1,6 +1,7 @@
 #include "policy/navigation_policy.h"
 
 #include <QList>
+#include <QStringList>
 #include <QRegularExpression>
 #include <QUrlQuery>
 
@@ -162,6 +163,23 @@ NavigationPolicy::Route NavigationPolicy::route(const QUrl &url) const
     if (isSafeExternal(url))
         return Route::OpenExternally;
     return Route::Drop;
+}
+
+NavigationPolicy::Route NavigationPolicy::routeNewWindow(const QUrl &url) const
+{
+    const Route where = route(url);
+    const bool web = url.scheme() == u"https" || url.scheme() == u"http";
+    return where == Route::LoadInApp && !web ? Route::Drop : where;
+}
+
+bool NavigationPolicy::subFrameAllowed(const QUrl &url)
+{
+    const auto parsed = parse(url);
+    if (!parsed)
+        return false;
+    static const QStringList allowed{QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("about"),
+                                     QStringLiteral("data"), QStringLiteral("blob")};
+    return allowed.contains(parsed->scheme());
 }
 
 bool NavigationPolicy::permissionAllowed(const QUrl &requestingOrigin, const QUrl &viewUrl) const

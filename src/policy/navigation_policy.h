@@ -34,9 +34,16 @@ public:
     bool isSafeExternal(const QString &url) const;
     bool isSafeExternal(const QUrl &url) const;
 
-    // Where a main-frame navigation that is not in-app, or a new-window request, goes.
+    // Where a main-frame navigation that is not in-app goes.
     Route route(const QString &url) const;
     Route route(const QUrl &url) const;
+    // Where a new-window request goes: like `route`, except that only a real web address
+    // may replace the main document (never a blank, data or blob window).
+    Route routeNewWindow(const QUrl &url) const;
+    // Whether a frame inside the page may navigate to `url`: web addresses and the
+    // browser's own blank, data and blob documents only, so a frame never reaches the
+    // system's handlers of other schemes.
+    static bool subFrameAllowed(const QUrl &url);
 
     // Camera and microphone: granted only when both the frame that asks and the page
     // shown in the view are Olva's own, so a foreign frame inside an Olva page never

@@ -4,6 +4,7 @@
 
 #include "app_shell/offline_view.h"
 
+#include <QCoroTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QWebEngineView>
@@ -83,6 +84,37 @@ TEST_F(WebHost, ShellCallsReachNativeCodeInCallOrder)
          "window.olvaDesktop.shell('resize', 'Nova (dp_nova)', '30,100', 'main');");
     ASSERT_TRUE(waitUntil([&] { return received.size() == 4; }, 10000)) << received.join(u',').toStdString();
     EXPECT_EQ(received, (QStringList{"input:a", "input:b", "input:c", "resize:30,100"}));
+}
+
+// A keystroke whose handler fails, at once or after a wait, must not hold up the ones
+// typed after it.
+TEST_F(WebHost, ShellInputKeepsFlowingPastAFailedHandler)
+{
+    QStringList received;
+    auto record = [&received](QString text) -> QCoro::Task<> {
+        received << text;
+        co_return;
+    };
+    auto failLater = []() -> QCoro::Task<> {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+        throw std::runtime_error("the terminal went away");
+    };
+    shell->dispatcher().setShellHandler([&](ShellMessage message) -> QCoro::Task<> {
+        const QString text = message.text.value_or(QString());
+        if (text == u"throws")
+            throw std::runtime_error("no terminal");
+        return text == u"fails" ? failLater() : record(text);
+    });
+    ASSERT_TRUE(waitForLoad("/home"));
+    const auto token = shell->pageHost().currentPage();
+    ASSERT_TRUE(token.has_value());
+    for (const auto *text : {"a", "throws", "b", "fails", "c"}) {
+        const QJsonObject message{{"type", "shell"}, {"page", *token}, {"worker", "Nova (dp_nova)"},
+                                  {"action", "input"}, {"scope", QString(64, u'a')}, {"text", text}};
+        shell->dispatcher().onWebMessage(QString::fromUtf8(QJsonDocument(message).toJson()));
+    }
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 3; })) << received.join(u',').toStdString();
+    EXPECT_EQ(received, (QStringList{"a", "b", "c"}));
 }
 
 TEST_F(WebHost, APageNotificationIsShownAndItsClickLoadsTheInAppUrl)

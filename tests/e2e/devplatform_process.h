@@ -7,8 +7,8 @@
 // olva-devplatform on a free loopback port, for the life of the object.
 class DevplatformProcess final {
 public:
-    // Port 0 picks a free one.
-    explicit DevplatformProcess(int port = 0);
+    // Port 0 picks a free one; `options` go on the command line as they are.
+    explicit DevplatformProcess(int port = 0, const QStringList &options = {});
     ~DevplatformProcess();
 
     bool started() const { return m_port != 0; }

@@ -14,43 +14,44 @@ struct UrlCase {
     bool olvaOrigin;
     bool inApp;
     Route route;
+    Route newWindow;
+    bool subFrame;
 };
 
 const UrlCase urlCases[] = {
-    { "AppOrigin", "https://app.olva.ai/home", true, true, true, Route::LoadInApp },
-    { "AppOriginWithDefaultPortWrittenOut", "https://app.olva.ai:443/home", true, true, true, Route::LoadInApp },
-    { "AppHostOnAnotherPort", "https://app.olva.ai:8443/home", false, true, true, Route::LoadInApp },
-    { "UpperCaseHost", "https://APP.Olva.AI/x", true, true, true, Route::LoadInApp },
-    { "SiteDomainBare", "https://olva.ai/pricing", false, true, true, Route::LoadInApp },
-    { "SiteDomainWww", "https://www.olva.ai/", false, true, true, Route::LoadInApp },
-    { "SiteDomainDocsPrefix", "https://docs.olva.ai/", false, false, false, Route::OpenExternally },
-    { "SiteDomainOverHttp", "http://olva.ai/", false, false, false, Route::OpenExternally },
-    { "AppOriginOverHttp", "http://app.olva.ai/home", false, false, false, Route::OpenExternally },
-    { "LookAlikeSuffix", "https://olva.ai.evil.com/", false, false, false, Route::OpenExternally },
-    { "LookAlikePrefix", "https://evilolva.ai/", false, false, false, Route::OpenExternally },
-    { "AboutBlank", "about:blank", false, false, true, Route::LoadInApp },
-    { "DataUrl", "data:text/html,<p>hi</p>", false, false, true, Route::LoadInApp },
-    { "BlobUrl", "blob:https://app.olva.ai/7d1c2a", false, false, true, Route::LoadInApp },
-    { "PaymentCheckout", "https://checkout.razorpay.com/v1/checkout.js", false, false, true, Route::LoadInApp },
-    { "PaymentApi", "https://api.razorpay.com/v1/payments", false, false, true, Route::LoadInApp },
-    { "PaymentOtherHost", "https://dashboard.razorpay.com/", false, false, false, Route::OpenExternally },
-    { "PaymentOverHttp", "http://checkout.razorpay.com/", false, false, false, Route::OpenExternally },
-    { "GoogleSignIn", "https://accounts.google.com/o/oauth2/v2/auth?client_id=x", false, false, false,
-        Route::StartBrowserSignIn },
-    { "YouTubeAccounts", "https://accounts.youtube.com/accounts/SetSID", false, false, false,
-        Route::StartBrowserSignIn },
-    { "MicrosoftSignIn", "https://login.microsoftonline.com/common/oauth2", false, false, false,
-        Route::StartBrowserSignIn },
-    { "GoogleSignInOverHttp", "http://accounts.google.com/", false, false, false, Route::OpenExternally },
-    { "OtherGoogleHost", "https://mail.google.com/", false, false, false, Route::OpenExternally },
-    { "Mailto", "mailto:team@olva.ai", false, false, false, Route::OpenExternally },
-    { "Tel", "tel:+15551234567", false, false, false, Route::OpenExternally },
-    { "Ftp", "ftp://files.example.com/a", false, false, false, Route::Drop },
-    { "File", "file:///etc/passwd", false, false, false, Route::Drop },
-    { "JavaScript", "javascript:alert(1)", false, false, false, Route::Drop },
-    { "CustomScheme", "olva://auth/callback?code=x", false, false, false, Route::Drop },
-    { "NoScheme", "app.olva.ai/home", false, false, false, Route::Drop },
-    { "Empty", "", false, false, false, Route::Drop },
+    // name, url, app origin, Olva origin, in-app, route, new-window route, allowed in a frame
+    { "AppOrigin", "https://app.olva.ai/home", true, true, true, Route::LoadInApp, Route::LoadInApp, true },
+    { "AppOriginWithDefaultPortWrittenOut", "https://app.olva.ai:443/home", true, true, true, Route::LoadInApp, Route::LoadInApp, true },
+    { "AppHostOnAnotherPort", "https://app.olva.ai:8443/home", false, true, true, Route::LoadInApp, Route::LoadInApp, true },
+    { "UpperCaseHost", "https://APP.Olva.AI/x", true, true, true, Route::LoadInApp, Route::LoadInApp, true },
+    { "SiteDomainBare", "https://olva.ai/pricing", false, true, true, Route::LoadInApp, Route::LoadInApp, true },
+    { "SiteDomainWww", "https://www.olva.ai/", false, true, true, Route::LoadInApp, Route::LoadInApp, true },
+    { "SiteDomainDocsPrefix", "https://docs.olva.ai/", false, false, false, Route::OpenExternally, Route::OpenExternally, true },
+    { "SiteDomainOverHttp", "http://olva.ai/", false, false, false, Route::OpenExternally, Route::OpenExternally, true },
+    { "AppOriginOverHttp", "http://app.olva.ai/home", false, false, false, Route::OpenExternally, Route::OpenExternally, true },
+    { "LookAlikeSuffix", "https://olva.ai.evil.com/", false, false, false, Route::OpenExternally, Route::OpenExternally, true },
+    { "LookAlikePrefix", "https://evilolva.ai/", false, false, false, Route::OpenExternally, Route::OpenExternally, true },
+    { "AboutBlank", "about:blank", false, false, true, Route::LoadInApp, Route::Drop, true },
+    { "DataUrl", "data:text/html,<p>hi</p>", false, false, true, Route::LoadInApp, Route::Drop, true },
+    { "BlobUrl", "blob:https://app.olva.ai/7d1c2a", false, false, true, Route::LoadInApp, Route::Drop, true },
+    { "PaymentCheckout", "https://checkout.razorpay.com/v1/checkout.js", false, false, true, Route::LoadInApp, Route::LoadInApp, true },
+    { "PaymentApi", "https://api.razorpay.com/v1/payments", false, false, true, Route::LoadInApp, Route::LoadInApp, true },
+    { "PaymentOtherHost", "https://dashboard.razorpay.com/", false, false, false, Route::OpenExternally, Route::OpenExternally, true },
+    { "PaymentOverHttp", "http://checkout.razorpay.com/", false, false, false, Route::OpenExternally, Route::OpenExternally, true },
+    { "GoogleSignIn", "https://accounts.google.com/o/oauth2/v2/auth?client_id=x", false, false, false, Route::StartBrowserSignIn, Route::StartBrowserSignIn, true },
+    { "YouTubeAccounts", "https://accounts.youtube.com/accounts/SetSID", false, false, false, Route::StartBrowserSignIn, Route::StartBrowserSignIn, true },
+    { "MicrosoftSignIn", "https://login.microsoftonline.com/common/oauth2", false, false, false, Route::StartBrowserSignIn, Route::StartBrowserSignIn, true },
+    { "GoogleSignInOverHttp", "http://accounts.google.com/", false, false, false, Route::OpenExternally, Route::OpenExternally, true },
+    { "OtherGoogleHost", "https://mail.google.com/", false, false, false, Route::OpenExternally, Route::OpenExternally, true },
+    { "Mailto", "mailto:team@olva.ai", false, false, false, Route::OpenExternally, Route::OpenExternally, false },
+    { "Tel", "tel:+15551234567", false, false, false, Route::OpenExternally, Route::OpenExternally, false },
+    { "Ftp", "ftp://files.example.com/a", false, false, false, Route::Drop, Route::Drop, false },
+    { "File", "file:///etc/passwd", false, false, false, Route::Drop, Route::Drop, false },
+    { "JavaScript", "javascript:alert(1)", false, false, false, Route::Drop, Route::Drop, false },
+    { "CustomScheme", "olva://auth/callback?code=x", false, false, false, Route::Drop, Route::Drop, false },
+    { "SteamLink", "steam://run/570", false, false, false, Route::Drop, Route::Drop, false },
+    { "NoScheme", "app.olva.ai/home", false, false, false, Route::Drop, Route::Drop, false },
+    { "Empty", "", false, false, false, Route::Drop, Route::Drop, false },
 };
 
 void PrintTo(const UrlCase &c, std::ostream *os)
@@ -69,6 +70,8 @@ TEST_P(UrlPredicates, ClassifyAndRoute)
     EXPECT_EQ(policy.isInApp(url), c.inApp);
     EXPECT_EQ(policy.route(url), c.route);
     EXPECT_EQ(policy.route(QUrl(url)), c.route);
+    EXPECT_EQ(policy.routeNewWindow(QUrl(url)), c.newWindow);
+    EXPECT_EQ(NavigationPolicy::subFrameAllowed(QUrl(url)), c.subFrame);
 }
 
 INSTANTIATE_TEST_SUITE_P(NavigationPolicy, UrlPredicates, testing::ValuesIn(urlCases),

@@ -1,0 +1,95 @@
+// Which loads replace the document (and its page token), and what the window shows
+// when a load fails.
+#include "web_host_fixture.h"
+
+#include "app_shell/offline_view.h"
+#include "theme/splash.h"
+
+#include <QSignalSpy>
+
+namespace {
+class PageLoads : public WebHostFixture {
+protected:
+    // Clicks a link to `href` in the page and waits for the load it starts to end.
+    bool clickAndWaitForLoadEnd(const QString &href)
+    {
+        QSignalSpy ended(page(), &QWebEnginePage::loadFinished);
+        eval(QStringLiteral("(href => { const a = document.createElement('a'); a.href = href; document.body.append(a);"
+                            " a.click(); })('%1')")
+                 .arg(href));
+        return waitUntil([&] { return !ended.isEmpty(); }, 10000);
+    }
+};
+
+TEST_F(PageLoads, ANavigationThatLeavesTheDocumentInPlaceKeepsItsToken)
+{
+    ASSERT_TRUE(waitForLoad("/home"));
+    const auto token = shell->pageHost().currentPage();
+    ASSERT_TRUE(token.has_value());
+    const QStringList links{"https://example.com/elsewhere", "tel:+15550100", "mailto:team@example.com",
+                            "https://accounts.google.com/o/oauth2/v2/auth?client_id=x", "/download/notes.txt"};
+    for (const auto &link : links) {
+        ASSERT_TRUE(clickAndWaitForLoadEnd(link)) << link.toStdString();
+        EXPECT_EQ(shell->pageHost().currentPage(), token) << link.toStdString();
+    }
+    EXPECT_EQ(opener.opened.size(), 2) << "the outside page and the browser sign-in";
+    EXPECT_EQ(page()->url().path(), QStringLiteral("/home"));
+    EXPECT_EQ(eval("typeof window.olvaDesktop.shell").toString(), QStringLiteral("function"));
+    EXPECT_FALSE(shell->offline());
+    EXPECT_EQ(shell->progress(), 100);
+
+    shell->reload();
+    ASSERT_TRUE(waitUntil([&] { return shell->pageHost().currentPage() && shell->pageHost().currentPage() != token; }));
+}
+
+TEST_F(PageLoads, TryAgainLoadsTheLastPageThatLoadedNotTheFailedOne)
+{
+    ASSERT_TRUE(waitForLoad("/home"));
+    shell->navigate("/workers/team?person=a%20b");
+    ASSERT_TRUE(waitForLoad("/workers/team"));
+    shell->navigate("/status?code=500");
+    ASSERT_TRUE(waitUntil([&] { return shell->offline(); }, 10000));
+    EXPECT_FALSE(shell->pageHost().currentPage().has_value());
+    EXPECT_EQ(shell->lastAppUrl().path(), QStringLiteral("/workers/team"));
+
+    shell->findChild<OfflineView *>()->retryRequested();
+    ASSERT_TRUE(waitForLoad("/workers/team"));
+    EXPECT_FALSE(shell->offline());
+    EXPECT_EQ(page()->url().query(QUrl::FullyEncoded), QStringLiteral("person=a%20b"));
+}
+
+struct FirstLoad {
+    const char *name;
+    QStringList devplatformOptions;
+    bool isPage; // the window shows it as a page, with a token; otherwise the offline view
+};
+
+class FirstLoadAnswer : public testing::TestWithParam<FirstLoad> {};
+
+TEST_P(FirstLoadAnswer, TheSplashGivesWayWhateverTheOutcome)
+{
+    TempHome home;
+    PreferencesStore store(home.preferencesPath());
+    DesktopSettings settings(store);
+    RecordingShellHost host;
+    FakeUrlOpener opener;
+    DevplatformProcess platform(0, GetParam().devplatformOptions);
+    ASSERT_TRUE(platform.started());
+    AppShell shell(settings, AppConfig::forTests(platform.origin()), &host, opener);
+    shell.resize(800, 600);
+    shell.show();
+    shell.setUp({});
+    ASSERT_TRUE(waitUntil([&] { return shell.loaded() || shell.offline(); }, 20000));
+    EXPECT_FALSE(shell.findChild<Splash *>()->isVisible());
+    EXPECT_EQ(shell.offline(), !GetParam().isPage);
+    EXPECT_EQ(shell.pageHost().currentPage().has_value(), GetParam().isPage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PageLoads, FirstLoadAnswer,
+    testing::Values(FirstLoad{"ServerError", {"--home-status", "500"}, false},
+                    FirstLoad{"ServerErrorWithoutABody", {"--home-status", "503", "--home-empty"}, false},
+                    FirstLoad{"MissingWithoutABody", {"--home-status", "404", "--home-empty"}, false},
+                    FirstLoad{"TheWebAppsOwnMissingPage", {"--home-status", "404"}, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+} // namespace
