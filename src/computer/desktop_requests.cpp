@@ -1,9 +1,11 @@
 #include "computer/desktop_requests.h"
 
 #include "computer/agent_terminals.h"
+#include "computer/assistant_runs.h"
 #include "computer/computer_page.h"
 #include "computer/computer_settings.h"
 #include "computer/live_shell.h"
+#include "computer/person_browser.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -22,11 +24,6 @@ const QString kReceive = QStringLiteral("receiveTerminal");
 const QString kExitZero = QStringLiteral("Exit code: 0\n");
 
 QJsonObject error(const QString &message) { return {{QStringLiteral("error"), message}}; }
-
-bool runsInTerminal(DesktopCommandKind kind)
-{
-    return kind == DesktopCommandKind::terminalStep || kind == DesktopCommandKind::shellCommand;
-}
 
 // Reading one entry shows the folder can be listed, which an existence check does not.
 bool listsOneEntry(const QString &directory)
@@ -50,14 +47,33 @@ struct DesktopRequests::Request {
     QString directory;
     WorkerMode mode = WorkerMode::manual;
     bool cancelled = false;
+    // Stops what the request started, beyond marking it.
+    std::function<void()> cancelAction;
+
+    void cancel()
+    {
+        cancelled = true;
+        if (cancelAction)
+            cancelAction();
+    }
 };
 
 DesktopRequests::DesktopRequests(ComputerPage &page, ComputerSettings *settings, AgentTerminals &terminals,
                                  LiveShell &live, QObject *parent)
-    : QObject(parent), m_page(page), m_settings(settings), m_terminals(terminals), m_live(live)
+    : QObject(parent)
+    , m_page(page)
+    , m_settings(settings)
+    , m_terminals(terminals)
+    , m_live(live)
+    , m_assistants(new AssistantRuns(createHostTools(), this))
 {
     if (settings)
         connect(settings, &ComputerSettings::changed, this, &DesktopRequests::onAccessChanged);
+    // Interrupting or closing a person's tool entry stops that assistant's run.
+    m_live.setAssistantRunCanceller([runs = QPointer(m_assistants)](const QString &runKey) {
+        if (runs)
+            runs->cancel(runKey);
+    });
 }
 
 DesktopRequests::~DesktopRequests() = default;
@@ -118,9 +134,13 @@ Result<DesktopCommand> DesktopRequests::check(Request &request, const QString &c
     if (request.mode == WorkerMode::plan)
         return Failure{kPlan};
     auto parsed = parseDesktopCommand(command);
-    // Assistant runs, browser openings and folder operations are not served here yet.
-    if (parsed && !runsInTerminal(parsed->kind) && parsed->kind != DesktopCommandKind::connectionProbe)
+    // Folder operations are not served here yet.
+    if (parsed && parsed->kind == DesktopCommandKind::folderOperation)
         return Failure{kFailed};
+    if (parsed && parsed->kind == DesktopCommandKind::assistantRun) {
+        if (const auto refusal = m_assistants->refusal(request.key, parsed->assistant.tool))
+            return Failure{*refusal};
+    }
     return parsed;
 }
 
@@ -177,10 +197,34 @@ QCoro::Task<Result<QString>> DesktopRequests::execute(RequestPtr request, Deskto
             co_return Failure{QString()};
         co_return kExitZero + command.echo;
     }
+    if (command.kind == DesktopCommandKind::assistantRun)
+        co_return co_await runAssistant(request, command.assistant);
+    if (command.kind == DesktopCommandKind::browserOpening)
+        co_return openBrowser(*request, command.website);
     const auto report = co_await m_terminals.handle(request->key, request->directory, command.step);
     if (!report)
         co_return report;
     co_return kExitZero + *report;
+}
+
+QCoro::Task<Result<QString>> DesktopRequests::runAssistant(RequestPtr request, AiToolRequest assistant)
+{
+    const auto run = m_assistants->prepare(request->key, request->directory, assistant);
+    if (!run)
+        co_return Failure{run.error()};
+    request->cancelAction = [run = *run] { run->cancel(); };
+    if (request->cancelled)
+        (*run)->cancel();
+    co_return co_await m_assistants->run(request->key, *run, m_terminals);
+}
+
+Result<QString> DesktopRequests::openBrowser(const Request &request, const QUrl &website)
+{
+    const auto opened = openPersonBrowser(m_assistants->host(), request.key, website.toString());
+    if (!opened)
+        return Failure{opened.error()};
+    return QStringLiteral("Opened ") + website.toString() + QStringLiteral(" in the browser for ") + request.worker
+        + u'.';
 }
 
 bool DesktopRequests::stillAllowed(const Request &request) const
@@ -195,20 +239,20 @@ void DesktopRequests::onAccessChanged()
     for (const auto &request : std::as_const(m_voiceCancels)) {
         if (!m_settings->canUseComputer(request->key) || m_settings->directory(request->key) != request->directory
             || m_settings->mode(request->scope, request->worker) != request->mode)
-            request->cancelled = true;
+            request->cancel();
     }
 }
 
 void DesktopRequests::cancel(const QString &id)
 {
     for (auto it = m_voiceCancels.find(id); it != m_voiceCancels.end() && it.key() == id; ++it)
-        (*it)->cancelled = true;
+        (*it)->cancel();
 }
 
 void DesktopRequests::cancelAll()
 {
     for (const auto &request : std::as_const(m_voiceCancels))
-        request->cancelled = true;
+        request->cancel();
 }
 
 void DesktopRequests::pageStarted()

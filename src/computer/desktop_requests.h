@@ -15,6 +15,7 @@
 #include <optional>
 
 class AgentTerminals;
+class AssistantRuns;
 class ComputerPage;
 class ComputerSettings;
 class LiveShell;
@@ -46,6 +47,8 @@ public:
     void cancelAll();
     // Set while the user changes a mode, folder or worktree; requests are refused meanwhile.
     void setDesktopChanging(bool changing) { m_desktopChanging = changing; }
+    // The persons' assistant runs and the user's tools they use.
+    AssistantRuns &assistants() const { return *m_assistants; }
 
 private:
     struct Request;
@@ -60,6 +63,8 @@ private:
     QCoro::Task<bool> confirmed(RequestPtr request);
     std::optional<QString> refusalBeforeRun(const Request &request) const;
     QCoro::Task<Result<QString>> execute(RequestPtr request, DesktopCommand command);
+    QCoro::Task<Result<QString>> runAssistant(RequestPtr request, AiToolRequest assistant);
+    Result<QString> openBrowser(const Request &request, const QUrl &website);
     bool stillAllowed(const Request &request) const;
     void onAccessChanged();
     void finish(const RequestPtr &request);
@@ -68,6 +73,7 @@ private:
     QPointer<ComputerSettings> m_settings;
     AgentTerminals &m_terminals;
     LiveShell &m_live;
+    AssistantRuns *m_assistants;
     QSet<QString> m_seen;
     QMultiHash<QString, RequestPtr> m_voiceCancels;
     bool m_desktopChanging = false;

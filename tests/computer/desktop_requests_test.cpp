@@ -95,7 +95,7 @@ TEST_F(DesktopRequestsTest, RefusesWithOneAnswerAndRunsNothing)
          "wait is a number of seconds from 1 to 120."},
         {"empty shell command", kLabel, "olva-shell  ", {}, "Command is empty or too long."},
         {"assistant run", kLabel, R"(olva-ai {"tool":"codex","prompt":"hi"})", {},
-         "The desktop operation could not complete."},
+         "Codex CLI is not installed on this computer."},
     };
     int row = 0;
     for (const auto &c : cases) {
