@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <signal.h>
 #include <unistd.h>
@@ -19,6 +20,17 @@ const QString kCannotRun = QStringLiteral("That tool cannot run a prompt from he
 const QString kExecScript = QStringLiteral(R"(exec "$0" "$@")");
 constexpr auto kStartWait = 30s;
 constexpr auto kPollStep = 50ms;
+
+// An interactive bash without a terminal says so before it becomes the tool; that is
+// not the tool's output.
+QString withoutJobControlNotice(QString text)
+{
+    static const QRegularExpression notice(
+        QStringLiteral(R"(^[\w./-]+: (cannot set terminal process group \(-?\d+\): Inappropriate ioctl for device|)"
+                       R"(no job control in this shell)\n)"),
+        QRegularExpression::MultilineOption);
+    return text.remove(notice);
+}
 
 int exitCodeOf(const QProcess &process)
 {
@@ -214,7 +226,7 @@ void AiToolRun::flushLine()
 void AiToolRun::readErrors()
 {
     if (m_process)
-        add(m_errDecoder.decode(m_process->readAllStandardError()));
+        add(withoutJobControlNotice(m_errDecoder.decode(m_process->readAllStandardError())));
 }
 
 void AiToolRun::add(const QString &piece)

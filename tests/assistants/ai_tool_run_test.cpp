@@ -201,6 +201,15 @@ TEST_F(AiToolRunTest, CancellingStopsTheRunningTool)
         << report->toStdString();
 }
 
+TEST_F(AiToolRunTest, AnInteractiveBashAddsNothingToTheAnswer)
+{
+    ScopedEnv bash("SHELL", "/bin/bash");
+    m_tools.add("codex", "echo 'no job control in this shell, said the tool' >&2\n");
+    auto run = makeRun("codex");
+    EXPECT_EQ(runToEnd(*run).toStdString(),
+        "Exit code: 0\nCodex CLI answered:\nno job control in this shell, said the tool\nFiles changed: none.");
+}
+
 TEST(AiToolRunShell, LoginFlagsDependOnTheShell)
 {
     EXPECT_EQ(AiToolRun::loginFlags("/bin/sh"), QStringList { "-l" });
