@@ -204,6 +204,8 @@
     ['folder list', 'olva-file {"op":"list","path":"."}'],
     ['browser', 'olva-browser https://example.com'],
     ['assistant run', 'olva-ai {"tool":"claude-code","prompt":"Summarise the README."}'],
+    ['assistant run (Codex CLI)', 'olva-ai {"tool":"codex","prompt":"List the files you changed."}'],
+    ['browser with a user name (refused)', 'olva-browser https://ada@example.com'],
     ['connection probe', 'echo OLVA_CONNECTION_' + hex(crypto.getRandomValues(new Uint8Array(16)))],
   ];
 

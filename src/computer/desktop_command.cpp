@@ -1,11 +1,16 @@
 #include "computer/desktop_command.h"
 
+#include "policy/navigation_policy.h"
+
 #include <QRegularExpression>
 
 namespace {
 const QString kTermPrefix = QStringLiteral("olva-term ");
 const QString kShellPrefix = QStringLiteral("olva-shell ");
 const QString kFilePrefix = QStringLiteral("olva-file ");
+const QString kAiPrefix = QStringLiteral("olva-ai ");
+const QString kBrowserPrefix = QStringLiteral("olva-browser ");
+const QString kBadWebsite = QStringLiteral("Enter an HTTP or HTTPS website address without credentials.");
 const QString kBadShellCommand = QStringLiteral("Command is empty or too long.");
 // "echo " is left off what a probe sends back.
 constexpr qsizetype kEchoLength = 5;
@@ -27,9 +32,9 @@ DesktopCommandKind desktopCommandKind(const QString &text)
 {
     if (text.startsWith(kTermPrefix))
         return DesktopCommandKind::terminalStep;
-    if (text.startsWith(QLatin1String("olva-ai ")))
+    if (text.startsWith(kAiPrefix))
         return DesktopCommandKind::assistantRun;
-    if (text.startsWith(QLatin1String("olva-browser ")))
+    if (text.startsWith(kBrowserPrefix))
         return DesktopCommandKind::browserOpening;
     if (text.startsWith(kFilePrefix))
         return DesktopCommandKind::folderOperation;
@@ -67,6 +72,20 @@ Result<DesktopCommand> parseDesktopCommand(const QString &text)
     case DesktopCommandKind::connectionProbe:
         parsed.echo = text.mid(kEchoLength);
         return parsed;
+    case DesktopCommandKind::assistantRun: {
+        auto request = AiToolRequest::parse(text.mid(kAiPrefix.size()));
+        if (!request)
+            return Failure{request.error()};
+        parsed.assistant = std::move(request).value();
+        return parsed;
+    }
+    case DesktopCommandKind::browserOpening: {
+        const auto website = NavigationPolicy::browserWebsite(text.mid(kBrowserPrefix.size()));
+        if (!website)
+            return Failure{kBadWebsite};
+        parsed.website = *website;
+        return parsed;
+    }
     case DesktopCommandKind::shellCommand:
         return shellCommand(text);
     default:

@@ -1,9 +1,11 @@
 #include "computer/desktop_requests.h"
 
 #include "computer/agent_terminals.h"
+#include "computer/assistant_runs.h"
 #include "computer/computer_page.h"
 #include "computer/computer_settings.h"
 #include "computer/live_shell.h"
+#include "computer/person_browser.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -26,11 +28,6 @@ const QString kReceive = QStringLiteral("receiveTerminal");
 const QString kExitZero = QStringLiteral("Exit code: 0\n");
 
 QJsonObject error(const QString &message) { return {{QStringLiteral("error"), message}}; }
-
-bool servedHere(DesktopCommandKind kind)
-{
-    return kind != DesktopCommandKind::assistantRun && kind != DesktopCommandKind::browserOpening;
-}
 
 bool runsInTerminal(DesktopCommandKind kind)
 {
@@ -73,10 +70,20 @@ struct DesktopRequests::Request {
 
 DesktopRequests::DesktopRequests(ComputerPage &page, ComputerSettings *settings, AgentTerminals &terminals,
                                  LiveShell &live, QObject *parent)
-    : QObject(parent), m_page(page), m_settings(settings), m_terminals(terminals), m_live(live)
+    : QObject(parent)
+    , m_page(page)
+    , m_settings(settings)
+    , m_terminals(terminals)
+    , m_live(live)
+    , m_assistants(new AssistantRuns(createHostTools(), this))
 {
     if (settings)
         connect(settings, &ComputerSettings::changed, this, &DesktopRequests::onAccessChanged);
+    // Interrupting or closing a person's tool entry stops that assistant's run.
+    m_live.setAssistantRunCanceller([runs = QPointer(m_assistants)](const QString &runKey) {
+        if (runs)
+            runs->cancel(runKey);
+    });
 }
 
 DesktopRequests::~DesktopRequests() = default;
@@ -137,11 +144,12 @@ Result<DesktopCommand> DesktopRequests::check(Request &request, const QString &c
     if (request.mode == WorkerMode::plan)
         return Failure{kPlan};
     auto parsed = parseDesktopCommand(command);
-    // Assistant runs and browser openings are not served here yet.
-    if (parsed && !servedHere(parsed->kind))
-        return Failure{kFailed};
     if (parsed && runsInTerminal(parsed->kind) && folderGone(parsed->step, request.directory))
         return Failure{kNoAccess};
+    if (parsed && parsed->kind == DesktopCommandKind::assistantRun) {
+        if (const auto refusal = m_assistants->refusal(request.key, parsed->assistant.tool))
+            return Failure{*refusal};
+    }
     return parsed;
 }
 
@@ -202,8 +210,9 @@ QCoro::Task<Result<QString>> DesktopRequests::execute(RequestPtr request, Deskto
     case DesktopCommandKind::connectionProbe:
         co_return probe(*request, command.echo);
     case DesktopCommandKind::assistantRun:
+        co_return co_await runAssistant(std::move(request), std::move(command.assistant));
     case DesktopCommandKind::browserOpening:
-        break;
+        co_return openBrowser(*request, command.website);
     }
     co_return Failure{QString()};
 }
@@ -235,6 +244,26 @@ Result<QString> DesktopRequests::probe(const Request &request, const QString &ec
     if (!listsOneEntry(request.directory))
         return Failure{QString()};
     return kExitZero + echo;
+}
+
+QCoro::Task<Result<QString>> DesktopRequests::runAssistant(RequestPtr request, AiToolRequest assistant)
+{
+    const auto run = m_assistants->prepare(request->key, request->directory, assistant);
+    if (!run)
+        co_return Failure{run.error()};
+    request->cancelAction = [run = *run] { run->cancel(); };
+    if (request->cancelled)
+        (*run)->cancel();
+    co_return co_await m_assistants->run(request->key, *run, m_terminals);
+}
+
+Result<QString> DesktopRequests::openBrowser(const Request &request, const QUrl &website)
+{
+    const auto opened = openPersonBrowser(m_assistants->host(), request.key, website.toString());
+    if (!opened)
+        return Failure{opened.error()};
+    return QStringLiteral("Opened ") + website.toString() + QStringLiteral(" in the browser for ") + request.worker
+        + u'.';
 }
 
 bool DesktopRequests::stillAllowed(const Request &request) const

@@ -15,6 +15,7 @@
 #include <optional>
 
 class AgentTerminals;
+class AssistantRuns;
 class ComputerPage;
 class ComputerSettings;
 class LiveShell;
@@ -46,6 +47,8 @@ public:
     void cancelAll();
     // Set while the user changes a mode, folder or worktree; requests are refused meanwhile.
     void setDesktopChanging(bool changing) { m_desktopChanging = changing; }
+    // The persons' assistant runs and the user's tools they use.
+    AssistantRuns &assistants() const { return *m_assistants; }
 
 private:
     struct Request;
@@ -64,6 +67,8 @@ private:
     QCoro::Task<Result<QString>> runStep(RequestPtr request, TerminalStep step);
     QCoro::Task<Result<QString>> runFolderOperation(RequestPtr request, FolderOperation operation);
     Result<QString> probe(const Request &request, const QString &echo) const;
+    QCoro::Task<Result<QString>> runAssistant(RequestPtr request, AiToolRequest assistant);
+    Result<QString> openBrowser(const Request &request, const QUrl &website);
     bool stillAllowed(const Request &request) const;
     void onAccessChanged();
     // Marks it cancelled and calls its cancel action, once.
@@ -74,6 +79,7 @@ private:
     QPointer<ComputerSettings> m_settings;
     AgentTerminals &m_terminals;
     LiveShell &m_live;
+    AssistantRuns *m_assistants;
     QSet<QString> m_seen;
     QMultiHash<QString, RequestPtr> m_voiceCancels;
     bool m_desktopChanging = false;

@@ -98,7 +98,7 @@ TEST_F(DesktopRequestsTest, RefusesWithOneAnswerAndRunsNothing)
          "wait is a number of seconds from 1 to 120."},
         {"empty shell command", kLabel, "olva-shell  ", {}, "Command is empty or too long."},
         {"assistant run", kLabel, R"(olva-ai {"tool":"codex","prompt":"hi"})", {},
-         "The desktop operation could not complete."},
+         "Codex CLI is not installed on this computer."},
         {"carriage return in a command", kLabel, "olva-shell sleep 2\recho SECOND", {},
          "The command contains control characters that cannot be typed into a terminal."},
     };
