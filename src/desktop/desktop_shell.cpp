@@ -6,6 +6,7 @@
 #include "desktop/launch_at_login.h"
 #include "desktop/main_window.h"
 #include "platform/platform_services.h"
+#include "theme/app_icon.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -136,8 +137,7 @@ QCoro::Task<> DesktopShell::attachSteps()
 void DesktopShell::buildTray()
 {
     auto *tray = m_services->tray.get();
-    m_trayReady
-        = tray && tray->show(QIcon(QStringLiteral(":/assets/icon/tray.png")), QStringLiteral("Olva"), trayItems());
+    m_trayReady = tray && tray->show(trayIcon(), QStringLiteral("Olva"), trayItems());
 }
 
 void DesktopShell::notify(const QString &title, const QString &body, std::function<void()> onClick)
