@@ -8,6 +8,7 @@
 #include "instance/single_instance.h"
 #include "platform/platform_services.h"
 #include "platform/termination_signals.h"
+#include "theme/app_icon.h"
 #include "theme/theme.h"
 
 #include <QApplication>
@@ -30,7 +31,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Olva"));
     QApplication::setApplicationVersion(AppConfig::instance().version);
+    // The desktop entry, its icon and the window class (from the application name) match.
     QApplication::setDesktopFileName(AppConfig::instance().appId);
+    QApplication::setWindowIcon(appIcon());
     QApplication::setQuitOnLastWindowClosed(false);
     applyOlvaTheme();
 

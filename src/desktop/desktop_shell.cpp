@@ -7,6 +7,7 @@
 #include "desktop/main_window.h"
 #include "desktop/window_size.h"
 #include "platform/platform_services.h"
+#include "theme/app_icon.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -139,8 +140,7 @@ QCoro::Task<> DesktopShell::attachSteps()
 void DesktopShell::buildTray()
 {
     auto *tray = m_services->tray.get();
-    m_trayReady
-        = tray && tray->show(QIcon(QStringLiteral(":/assets/icon/tray.png")), QStringLiteral("Olva"), trayItems());
+    m_trayReady = tray && tray->show(trayIcon(), QStringLiteral("Olva"), trayItems());
 }
 
 void DesktopShell::onTrayHostAppeared()

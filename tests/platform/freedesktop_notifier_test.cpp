@@ -1,7 +1,11 @@
 #include "platform/linux/freedesktop_notifier.h"
 #include "private_session.h"
+#include "support/temp_icon_theme.h"
 #include "support/wait.h"
 #include "test_notification_service.h"
+
+#include <QGuiApplication>
+#include <QIcon>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +31,21 @@ TEST_F(NotifierFixture, ShowsTitleAndBodyUnderTheAppNameWithADefaultAction)
     EXPECT_EQ(shown.summary, QStringLiteral("Olva is still running"));
     EXPECT_EQ(shown.body, QStringLiteral("Find it"));
     EXPECT_TRUE(shown.actions.contains(QStringLiteral("default")));
+}
+
+TEST_F(NotifierFixture, NamesTheApplicationIconByItsThemeName)
+{
+    const auto saved = QGuiApplication::windowIcon();
+    // Any picture will do: the icon shows under its theme name.
+    TempIconTheme theme(
+        { QStringLiteral("ai.olva.desktop") }, QStringLiteral(OLVA_TEST_SOURCE_DIR "/assets/icon/tray.png"));
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ai.olva.desktop")));
+    TestNotificationService service;
+    notifier.initialize(QStringLiteral("Olva"));
+    notifier.show(QStringLiteral("t"), QStringLiteral("b"), {});
+    ASSERT_TRUE(waitUntil([&] { return service.received().size() == 1; }));
+    QGuiApplication::setWindowIcon(saved);
+    EXPECT_EQ(service.received().first().appIcon, QStringLiteral("ai.olva.desktop"));
 }
 
 TEST_F(NotifierFixture, BodyIsEscapedWhereTheServerReadsMarkup)

@@ -22,11 +22,11 @@ TestNotificationService::~TestNotificationService()
     QDBusConnection::disconnectFromBus(m_bus.name());
 }
 
-uint TestNotificationService::Notify(const QString &appName, uint, const QString &, const QString &summary,
+uint TestNotificationService::Notify(const QString &appName, uint, const QString &appIcon, const QString &summary,
     const QString &body, const QStringList &actions, const QVariantMap &, int)
 {
     const uint id = m_nextId++;
-    m_received.append({ id, appName, summary, body, actions });
+    m_received.append({ id, appName, summary, body, actions, appIcon });
     return id;
 }
 

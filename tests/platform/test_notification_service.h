@@ -20,6 +20,7 @@ public:
         QString summary;
         QString body;
         QStringList actions;
+        QString appIcon;
     };
 
     // `bodyMarkup`: whether the server announces that it reads markup in bodies.

@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QGuiApplication>
+#include <QIcon>
 
 namespace {
 constexpr int kCallTimeoutMs = 5000;
@@ -77,8 +78,9 @@ QCoro::Task<> FreedesktopNotifier::post(QString title, QString body, std::functi
     if (!QGuiApplication::desktopFileName().isEmpty())
         hints.insert(QStringLiteral("desktop-entry"), QGuiApplication::desktopFileName());
     const QStringList actions { kDefaultAction, QStringLiteral("Open") };
-    call << m_appName << uint(0) << QString() << title << (markup ? escapeMarkup(body) : body) << actions << hints
-         << int(-1);
+    // The application's icon by its theme name, as the desktop entry names it.
+    call << m_appName << uint(0) << QGuiApplication::windowIcon().name() << title
+         << (markup ? escapeMarkup(body) : body) << actions << hints << int(-1);
     const QDBusMessage reply = co_await QDBusConnection::sessionBus().asyncCall(call, kCallTimeoutMs);
     if (!self || reply.type() != QDBusMessage::ReplyMessage || !onClick)
         co_return;
