@@ -102,6 +102,21 @@ TEST_F(LiveTerminal, AShellHoldsOnlyItsTerminalAndEndsWithIt)
     EXPECT_TRUE(waitUntil([&] { return !processAlive(job); }, 10000));
 }
 
+// Quitting disposes the web host, then the window takes it down with its terminals.
+TEST_F(LiveTerminal, QuittingEndsWhatTheTerminalsStarted)
+{
+    grantFolder();
+    shellCall("open", "24,80");
+    ASSERT_TRUE(waitForShellEvent("d.event === 'opened'"));
+    shellCall("input", kStubbornJob + u'\r');
+    ASSERT_TRUE(waitForShellEvent("d.event === 'output' && /\\[pid [0-9]+\\]/.test(d.data)"));
+    const auto job = printedPid(eval("__shell.filter(d => d.event === 'output').map(d => d.data).join('')").toString());
+    ASSERT_GT(job, 0);
+    shell->dispose();
+    shell.reset();
+    EXPECT_TRUE(waitUntil([&] { return !processAlive(job); }));
+}
+
 TEST_F(LiveTerminal, WithoutAGrantedFolderTheShellIsRefused)
 {
     shellCall("open", "24,80");
