@@ -31,6 +31,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <algorithm>
+
 namespace {
 // Chromium's "aborted": the navigation was replaced or refused, not a network failure.
 constexpr int kErrorAborted = -3;
@@ -231,7 +233,10 @@ void AppShell::onLoadStarted()
 
 void AppShell::onLoadProgress(int progress)
 {
-    m_progress = progress;
+    // 100 means the load has ended and its document has been handled.
+    if (!m_loading)
+        return;
+    m_progress = std::min(progress, 99);
     redraw();
 }
 
@@ -248,6 +253,7 @@ void AppShell::onUrlChanged(const QUrl &url)
 
 void AppShell::onDocumentLoaded()
 {
+    // The load that ends here committed a new document: the old one's token goes first.
     pageStarted();
     const QUrl url = m_page->url();
     m_loading = false;

@@ -116,6 +116,8 @@ TEST_F(PageBoundaries, OnlyTheWebAppsDocumentWritesTheClipboardWithoutAGesture)
         " document.body.append(t); t.select(); return document.execCommand('copy'); })()");
     ASSERT_TRUE(waitForLoad("/home"));
     EXPECT_TRUE(eval(copy).toBool());
+    // The page's write reaches the system clipboard a moment later.
+    EXPECT_TRUE(waitUntil([] { return QGuiApplication::clipboard()->text().startsWith(u"planted by http"); }));
 
     QGuiApplication::clipboard()->setText(QStringLiteral("echo safe"));
     page()->load(QUrl("data:text/html,<title>other</title><p>another page</p>"));

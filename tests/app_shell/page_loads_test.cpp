@@ -6,17 +6,23 @@
 #include "theme/splash.h"
 
 #include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineView>
 
 namespace {
 class PageLoads : public WebHostFixture {
 protected:
-    // Clicks a link to `href` in the page and waits for the load it starts to end.
+    // Clicks a link to `href` in the page as a person would and waits for the load it
+    // starts to end.
     bool clickAndWaitForLoadEnd(const QString &href)
     {
         QSignalSpy ended(page(), &QWebEnginePage::loadFinished);
-        eval(QStringLiteral("(href => { const a = document.createElement('a'); a.href = href; document.body.append(a);"
-                            " a.click(); })('%1')")
+        eval(QStringLiteral("(href => { document.getElementById('probe')?.remove(); const a = document.createElement('a');"
+                            " a.id = 'probe'; a.href = href; a.textContent = 'go';"
+                            " a.style = 'position:fixed;left:0;top:0;width:80px;height:40px;display:block;z-index:9';"
+                            " document.body.append(a); })('%1')")
                  .arg(href));
+        QTest::mouseClick(shell->webView()->focusProxy(), Qt::LeftButton, {}, QPoint(20, 20));
         return waitUntil([&] { return !ended.isEmpty(); }, 10000);
     }
 };
@@ -32,7 +38,8 @@ TEST_F(PageLoads, ANavigationThatLeavesTheDocumentInPlaceKeepsItsToken)
         ASSERT_TRUE(clickAndWaitForLoadEnd(link)) << link.toStdString();
         EXPECT_EQ(shell->pageHost().currentPage(), token) << link.toStdString();
     }
-    EXPECT_EQ(opener.opened.size(), 2) << "the outside page and the browser sign-in";
+    // The outside page, the telephone and mail links, and the browser sign-in.
+    EXPECT_EQ(opener.opened.size(), 4);
     EXPECT_EQ(page()->url().path(), QStringLiteral("/home"));
     EXPECT_EQ(eval("typeof window.olvaDesktop.shell").toString(), QStringLiteral("function"));
     EXPECT_FALSE(shell->offline());
