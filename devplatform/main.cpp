@@ -1,6 +1,7 @@
 // olva-devplatform: a stand-in for the platform's servers on 127.0.0.1, for running
 // and testing the client without the real platform.
 //   olva-devplatform [--port N] [--second-port N] [--auth-token TEXT]
+//                    [--update-builds DIR] [--update-faults checksum=wrong&length=none&slow=1&status=500]
 // Prints "second http://127.0.0.1:<port>" and "listening http://127.0.0.1:<port>" once
 // ready, then one line per request ("GET /home"; "second GET /foreign" on the second origin).
 #include "account_api.h"
@@ -12,6 +13,7 @@
 #include "page_template.h"
 #include "pages.h"
 #include "sessions.h"
+#include "update_site.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -26,6 +28,8 @@ struct Options {
     quint16 port = kDefaultPort;
     std::optional<quint16> secondPort;
     QString authToken;
+    QString updateBuilds;
+    QString updateFaults;
 };
 
 Options parseOptions(const QCoreApplication &app)
@@ -40,9 +44,15 @@ Options parseOptions(const QCoreApplication &app)
                                         QStringLiteral("N"));
     const QCommandLineOption authToken(QStringLiteral("auth-token"), QStringLiteral("Key that /api/config hands to the page."),
                                        QStringLiteral("TEXT"), QStringLiteral("olva-dev-token"));
-    parser.addOptions({port, secondPort, authToken});
+    const QCommandLineOption updateBuilds(QStringLiteral("update-builds"),
+                                          QStringLiteral("Folder of test builds the update site offers."), QStringLiteral("DIR"));
+    const QCommandLineOption updateFaults(QStringLiteral("update-faults"),
+                                          QStringLiteral("Faults of the update site, as a query (checksum=wrong&length=none&slow=1&status=500)."),
+                                          QStringLiteral("QUERY"));
+    parser.addOptions({port, secondPort, authToken, updateBuilds, updateFaults});
     parser.process(app);
-    Options options{parser.value(port).toUShort(), std::nullopt, parser.value(authToken)};
+    Options options{parser.value(port).toUShort(), std::nullopt, parser.value(authToken),
+                    parser.value(updateBuilds), parser.value(updateFaults)};
     if (parser.isSet(secondPort))
         options.secondPort = parser.value(secondPort).toUShort();
     return options;
@@ -78,6 +88,7 @@ int main(int argc, char **argv)
     installFixturePages(appOrigin, settings);
     installAccountApi(appOrigin, sessions, settings);
     installHandoffApi(appOrigin, handoffCodes, sessions);
+    installUpdateSite(appOrigin, options.updateBuilds, options.updateFaults);
 
     DevServer secondOrigin(QStringLiteral("second "));
     installStaticFiles(secondOrigin);

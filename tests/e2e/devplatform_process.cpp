@@ -2,10 +2,11 @@
 
 #include "support/wait.h"
 
-DevplatformProcess::DevplatformProcess(int port)
+DevplatformProcess::DevplatformProcess(int port, const QStringList &arguments)
 {
     m_process.setProgram(QStringLiteral(OLVA_TEST_BIN_DIR "/olva-devplatform"));
-    m_process.setArguments({QStringLiteral("--port"), QString::number(port), QStringLiteral("--second-port"), QStringLiteral("0")});
+    m_process.setArguments(QStringList{QStringLiteral("--port"), QString::number(port), QStringLiteral("--second-port"),
+                                       QStringLiteral("0")} + arguments);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start();
     waitUntil([this] {

@@ -7,8 +7,8 @@
 // olva-devplatform on a free loopback port, for the life of the object.
 class DevplatformProcess final {
 public:
-    // Port 0 picks a free one.
-    explicit DevplatformProcess(int port = 0);
+    // Port 0 picks a free one; `arguments` go on the command line after the ports.
+    explicit DevplatformProcess(int port = 0, const QStringList &arguments = {});
     ~DevplatformProcess();
 
     bool started() const { return m_port != 0; }
