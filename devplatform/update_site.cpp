@@ -140,6 +140,16 @@ void installUpdateSite(DevServer &server, const QString &buildsFolder, const QSt
             return reply::error(reply::Status::InternalServerError, QStringLiteral("update site failure"));
         return reply::json(manifestOf(buildsFolder, *faults));
     });
+    // Where a copy that cannot update itself sends the user.
+    server.route(QStringLiteral("/download"), [buildsFolder](const QHttpServerRequest &) {
+        QByteArray links;
+        for (const auto &name : buildsFolder.isEmpty() ? QStringList() : QDir(buildsFolder).entryList(QDir::Files)) {
+            if (buildOf(name))
+                links += "<li><a href=\"/downloads/app/" + name.toHtmlEscaped().toUtf8() + "\">"
+                    + name.toHtmlEscaped().toUtf8() + "</a></li>";
+        }
+        return reply::html("<!doctype html><title>Download Olva</title><h1>Download Olva</h1><ul>" + links + "</ul>");
+    });
     server.routeBelow(QStringLiteral("/downloads/app/"),
         [faults, buildsFolder](const QHttpServerRequest &request, QTcpSocket *socket) {
             const auto name = request.url().path().mid(QStringLiteral("/downloads/app/").size());

@@ -9,6 +9,7 @@ class DevServer;
 //   Olva-<version>.dmg                              the "mac" entry
 //   olva-desktop-<version>-linux-<arch>.tar.gz      the "linux" entry
 // The newest version found is offered; SHA-256 and sizes are computed per request.
+// "/download" lists the builds for a person to fetch by hand.
 //
 // Faults, set with --update-faults or "/dev/update-faults?..." (each request replaces all):
 //   checksum=wrong   the manifest's checksums do not match the files
