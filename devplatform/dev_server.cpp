@@ -19,6 +19,11 @@ void DevServer::route(const QString &path, Handler handler)
     m_routes.insert(path, std::move(handler));
 }
 
+void DevServer::routeBelow(const QString &prefix, RawHandler handler)
+{
+    m_prefixRoutes.append({prefix, std::move(handler)});
+}
+
 quint16 DevServer::listenOnLoopback(quint16 port)
 {
     return listen(QHostAddress::LocalHost, port);
@@ -28,6 +33,14 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
 {
     logRequest(request);
     const auto route = m_routes.constFind(request.url().path());
+    if (route == m_routes.cend()) {
+        for (const auto &[prefix, handler] : std::as_const(m_prefixRoutes)) {
+            if (request.url().path().startsWith(prefix)) {
+                handler(request, socket);
+                return true;
+            }
+        }
+    }
     auto response = route == m_routes.cend() ? reply::notFound() : (*route)(request);
     response.write(makeResponder(request, socket));
     return true;

@@ -14,11 +14,15 @@ class DevServer final : public QAbstractHttpServer {
 
 public:
     using Handler = std::function<QHttpServerResponse(const QHttpServerRequest &)>;
+    // Writes its own response on the socket (streamed or unusual replies).
+    using RawHandler = std::function<void(const QHttpServerRequest &, QTcpSocket *)>;
 
     // `logPrefix` starts each request line ("second " for the second origin).
     explicit DevServer(QString logPrefix = {}, QObject *parent = nullptr);
 
     void route(const QString &path, Handler handler);
+    // Every path below `prefix` (ending in "/") that has no exact route.
+    void routeBelow(const QString &prefix, RawHandler handler);
     // The port listened on, or 0 when the port cannot be had.
     quint16 listenOnLoopback(quint16 port);
 
@@ -31,4 +35,5 @@ private:
 
     QString m_logPrefix;
     QHash<QString, Handler> m_routes;
+    QList<QPair<QString, RawHandler>> m_prefixRoutes;
 };

@@ -1,6 +1,7 @@
 // olva-devplatform: a stand-in for the platform's servers on 127.0.0.1, for running
 // and testing the client without the real platform.
 //   olva-devplatform [--port N] [--second-port N] [--auth-token TEXT] [--home-status N [--home-empty]]
+//                    [--update-builds DIR] [--update-faults checksum=wrong&length=none&slow=1&status=500]
 // Prints "second http://127.0.0.1:<port>" and "listening http://127.0.0.1:<port>" once
 // ready, then one line per request ("GET /home"; "second GET /foreign" on the second origin).
 #include "account_api.h"
@@ -12,6 +13,7 @@
 #include "page_template.h"
 #include "pages.h"
 #include "sessions.h"
+#include "update_site.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -28,6 +30,8 @@ struct Options {
     QString authToken;
     int homeStatus = 0;
     bool homeEmpty = false;
+    QString updateBuilds;
+    QString updateFaults;
 };
 
 Options parseOptions(const QCoreApplication &app)
@@ -47,10 +51,16 @@ Options parseOptions(const QCoreApplication &app)
                                         QStringLiteral("N"));
     const QCommandLineOption homeEmpty(QStringLiteral("home-empty"),
                                        QStringLiteral("With --home-status: answer without a body."));
-    parser.addOptions({port, secondPort, authToken, homeStatus, homeEmpty});
+    const QCommandLineOption updateBuilds(QStringLiteral("update-builds"),
+                                          QStringLiteral("Folder of test builds the update site offers."), QStringLiteral("DIR"));
+    const QCommandLineOption updateFaults(QStringLiteral("update-faults"),
+                                          QStringLiteral("Faults of the update site, as a query (checksum=wrong&length=none&slow=1&status=500)."),
+                                          QStringLiteral("QUERY"));
+    parser.addOptions({port, secondPort, authToken, homeStatus, homeEmpty, updateBuilds, updateFaults});
     parser.process(app);
     Options options{parser.value(port).toUShort(), std::nullopt, parser.value(authToken),
-                    parser.value(homeStatus).toInt(), parser.isSet(homeEmpty)};
+                    parser.value(homeStatus).toInt(), parser.isSet(homeEmpty),
+                    parser.value(updateBuilds), parser.value(updateFaults)};
     if (parser.isSet(secondPort))
         options.secondPort = parser.value(secondPort).toUShort();
     return options;
@@ -86,6 +96,7 @@ int main(int argc, char **argv)
     installFixturePages(appOrigin, settings);
     installAccountApi(appOrigin, sessions, settings);
     installHandoffApi(appOrigin, handoffCodes, sessions);
+    installUpdateSite(appOrigin, options.updateBuilds, options.updateFaults);
 
     DevServer secondOrigin(QStringLiteral("second "));
     installStaticFiles(secondOrigin);

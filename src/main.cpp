@@ -10,6 +10,8 @@
 #include "platform/termination_signals.h"
 #include "theme/app_icon.h"
 #include "theme/theme.h"
+#include "updater/update_installer.h"
+#include "updater/updater.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -53,7 +55,9 @@ int main(int argc, char **argv)
     UrlOpener &opener = *services->opener;
     DesktopShell shell(settings, route.background, std::move(services));
     shell.initWindow();
-    OlvaApp root(settings, AppConfig::instance(), shell, opener);
+    // Nothing runs until the web app's first page has loaded.
+    Updater updater(AppConfig::instance().version, AppConfig::instance().siteOrigin, createUpdateInstaller());
+    OlvaApp root(settings, updater, AppConfig::instance(), shell, opener);
     if (single.instance) {
         QObject::connect(single.instance.get(), &SingleInstance::showRequested, &shell, &DesktopShell::showWindow);
         QObject::connect(single.instance.get(), &SingleInstance::linkReceived, &shell, [&](const QString &link) {

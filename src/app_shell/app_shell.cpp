@@ -7,6 +7,8 @@
 #include "app_shell/progress_line.h"
 #include "app_shell/shell_host.h"
 #include "app_shell/sign_in_notice.h"
+#include "app_shell/update_banner.h"
+#include "app_shell/update_host.h"
 #include "app_shell/web_message_dispatcher.h"
 #include "app_shell/web_profile.h"
 #include "computer/agent_terminals.h"
@@ -187,6 +189,25 @@ void AppShell::dispose()
         m_desktopRequests->cancelAll();
     if (m_liveShell)
         m_liveShell->closeAll();
+    if (m_updates)
+        m_updates->dispose();
+}
+
+void AppShell::useUpdater(Updater &updater)
+{
+    if (m_updates)
+        return;
+    m_updateBanner = new UpdateBanner(this);
+    m_updates = new UpdateHost(updater, m_settings, m_shell, m_opener, m_config.siteUri(QStringLiteral("/download")),
+                               *m_updateBanner, this);
+    resizeEvent(nullptr);
+    redraw();
+}
+
+void AppShell::checkForUpdates()
+{
+    if (m_updates)
+        m_updates->checkForUpdates();
 }
 
 void AppShell::navigate(const QString &path)
@@ -256,6 +277,7 @@ void AppShell::onDocumentLoaded()
     // The load that ends here committed a new document: the old one's token goes first.
     pageStarted();
     const QUrl url = m_page->url();
+    const bool first = !m_loaded;
     m_loading = false;
     m_loaded = true;
     m_documentLoaded = true;
@@ -264,6 +286,9 @@ void AppShell::onDocumentLoaded()
     allowClipboardFor(url);
     redraw();
     m_pageHost->injectBridge(url);
+    // Nothing touches the network for updates before the web app has loaded once.
+    if (first && m_updates)
+        m_updates->startUpdates();
     Q_EMIT pageFinished(url);
 }
 
@@ -419,6 +444,8 @@ void AppShell::redraw()
     m_progressLine->setProgress(m_progress);
     m_signInNotice->setVisible(m_signingIn);
     m_offlineView->setVisible(m_offline);
+    if (m_updateBanner)
+        m_updateBanner->raise();
     for (QWidget *overlay : {static_cast<QWidget *>(m_splash), static_cast<QWidget *>(m_progressLine),
                              static_cast<QWidget *>(m_signInNotice), static_cast<QWidget *>(m_offlineView)})
         overlay->raise();
@@ -426,7 +453,10 @@ void AppShell::redraw()
 
 void AppShell::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    if (event)
+        QWidget::resizeEvent(event);
+    if (m_updateBanner)
+        m_updateBanner->setGeometry(0, 0, width(), m_updateBanner->sizeHint().height());
     m_splash->setGeometry(rect());
     m_progressLine->setGeometry(0, 0, width(), ProgressLine::kHeight);
     m_signInNotice->setGeometry(rect());

@@ -28,6 +28,9 @@ class QWebEngineView;
 class ShellHost;
 class SignInNotice;
 class Splash;
+class UpdateBanner;
+class UpdateHost;
+class Updater;
 class UrlOpener;
 class WebMessageDispatcher;
 
@@ -47,6 +50,11 @@ public:
     QCoro::Task<> setUp(QString launchLink);
     // Releases what this state owns; safe to call twice.
     void dispose();
+    // Hands over the updater before set-up: checking starts after the first finished
+    // load, and a new build is announced with a banner over the page.
+    void useUpdater(Updater &updater);
+    // The manual update check (tray, menu): tells the result in a notification.
+    void checkForUpdates();
 
     void navigate(const QString &path);
     void reload();
@@ -73,6 +81,8 @@ public:
     bool offline() const { return m_offline; }
     int progress() const { return m_progress; }
     QUrl lastAppUrl() const { return m_lastAppUrl; }
+    // Null until an updater was handed over.
+    UpdateBanner *updateBanner() const { return m_updateBanner; }
 
 Q_SIGNALS:
     void pageFinished(const QUrl &url);
@@ -124,6 +134,8 @@ private:
     ProgressLine *m_progressLine = nullptr;
     SignInNotice *m_signInNotice = nullptr;
     OfflineView *m_offlineView = nullptr;
+    UpdateBanner *m_updateBanner = nullptr;
+    UpdateHost *m_updates = nullptr;
     int m_progress = 0;
     bool m_loaded = false;
     bool m_offline = false;

@@ -9,6 +9,7 @@
 
 class DesktopSettings;
 class DesktopShell;
+class Updater;
 class UrlOpener;
 
 // The root of the main window: builds the AppShell into the shell's window, starts
@@ -18,13 +19,17 @@ class OlvaApp final : public QObject {
     Q_DISABLE_COPY_MOVE(OlvaApp)
 
 public:
-    OlvaApp(DesktopSettings &settings, AppConfig config, DesktopShell &shell, UrlOpener &opener);
+    OlvaApp(DesktopSettings &settings, Updater &updater, AppConfig config, DesktopShell &shell, UrlOpener &opener);
     ~OlvaApp() override;
 
     void start(const QString &launchLink);
     AppShell *appShell() const { return m_appShell; }
 
 private:
+    void wireUpdater();
+
+    DesktopSettings &m_settings;
+    Updater &m_updater;
     DesktopShell &m_shell;
     QPointer<AppShell> m_appShell;
 };

@@ -1,7 +1,28 @@
 #include "platform/platform_services.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
 #if defined(Q_OS_MACOS)
+#include "updater/mac_bundle_installer.h"
+namespace {
+// The per-user temporary folder of macOS is private to the user.
+std::unique_ptr<UpdateInstaller> updateInstaller()
+{
+    return std::make_unique<MacBundleInstaller>(QCoreApplication::applicationFilePath(), QDir::tempPath());
+}
+} // namespace
 #else
+#include "updater/linux_folder_installer.h"
+namespace {
+// /tmp is shared on Linux: downloads go below the user's own cache folder.
+std::unique_ptr<UpdateInstaller> updateInstaller()
+{
+    return std::make_unique<LinuxFolderInstaller>(QCoreApplication::applicationFilePath(),
+                                                  QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+}
+} // namespace
 #include "platform/linux/desktop_url_opener.h"
 #include "platform/linux/freedesktop_notifier.h"
 #include "platform/linux/system_tray.h"
@@ -20,4 +41,9 @@ std::unique_ptr<PlatformServices> createPlatformServices()
     services->tray = std::make_unique<TrayImpl>();
     services->hotkeys = std::make_unique<GlobalHotkeysImpl>();
     return services;
+}
+
+std::unique_ptr<UpdateInstaller> createUpdateInstaller()
+{
+    return updateInstaller();
 }

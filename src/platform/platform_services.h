@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class UpdateInstaller;
+
 // The native services of this operating system, picked in one place. A service left
 // null counts as absent.
 struct PlatformServices final {
@@ -17,3 +19,6 @@ struct PlatformServices final {
 };
 
 std::unique_ptr<PlatformServices> createPlatformServices();
+
+// How this kind of installation replaces itself with a newer build.
+std::unique_ptr<UpdateInstaller> createUpdateInstaller();

@@ -10,6 +10,8 @@
 #include "private_session.h"
 #include "support/test_env.h"
 #include "support/wait.h"
+#include "updater/update_installer.h"
+#include "updater/updater.h"
 
 #include <QWebEnginePage>
 
@@ -41,7 +43,8 @@ TEST(VoiceKeyPage, ThePageHearsThePressTheAssistantAndTheRelease)
     UrlOpener &opener = *services->opener;
     DesktopShell shell(settings, true, std::move(services));
     shell.initWindow();
-    OlvaApp root(settings, AppConfig::forTests(platform.origin()), shell, opener);
+    Updater updater(QStringLiteral("0.1.0"), platform.origin(), createUpdateInstaller());
+    OlvaApp root(settings, updater, AppConfig::forTests(platform.origin()), shell, opener);
     root.start({});
     auto *page = root.appShell()->webPage();
     ASSERT_TRUE(waitUntil([&] { return root.appShell()->loaded() && shell.app() != nullptr; }, 20000));

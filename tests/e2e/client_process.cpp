@@ -2,7 +2,7 @@
 
 #include <QProcessEnvironment>
 
-ClientProcess::ClientProcess(const QUrl &origin, const QString &home, const QStringList &arguments)
+ClientProcess::ClientProcess(const QUrl &origin, const QString &home, const QStringList &arguments, const QString &program)
 {
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("OLVA_WEB_ORIGIN"), origin.toString());
@@ -15,7 +15,7 @@ ClientProcess::ClientProcess(const QUrl &origin, const QString &home, const QStr
     if (!env.contains(QStringLiteral("DISPLAY")) || env.value(QStringLiteral("QT_QPA_PLATFORM")) == u"offscreen")
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     m_process.setProcessEnvironment(env);
-    m_process.setProgram(QStringLiteral(OLVA_TEST_BIN_DIR "/olva"));
+    m_process.setProgram(program.isEmpty() ? QStringLiteral(OLVA_TEST_BIN_DIR "/olva") : program);
     m_process.setArguments(arguments);
     m_process.setProcessChannelMode(QProcess::ForwardedChannels);
     m_process.start();

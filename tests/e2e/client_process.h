@@ -8,7 +8,8 @@
 // the environment already names a display.
 class ClientProcess final {
 public:
-    ClientProcess(const QUrl &origin, const QString &home, const QStringList &arguments = {});
+    // `program` replaces the build's client (a copy of it elsewhere).
+    ClientProcess(const QUrl &origin, const QString &home, const QStringList &arguments = {}, const QString &program = {});
     ~ClientProcess();
 
     QProcess &process() { return m_process; }
