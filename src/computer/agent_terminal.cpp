@@ -38,8 +38,13 @@ QString AgentTerminal::take()
     auto text = plainTerminalText(std::exchange(unread, {}));
     const auto commandLine = lastCommand.trimmed().section(u'\n', 0, 0).trimmed();
     // The shell's echo of the command is not output.
-    if (text.contains(u'\n') && !commandLine.isEmpty() && text.section(u'\n', 0, 0).contains(commandLine))
+    if (text.contains(u'\n') && !commandLine.isEmpty() && text.section(u'\n', 0, 0).contains(commandLine)) {
         text = text.section(u'\n', 1);
+        // Typed before the line editor took over, a command is echoed twice: by the
+        // terminal, then by the shell after its prompt.
+        if (text.contains(u'\n') && text.section(u'\n', 0, 0).endsWith(commandLine))
+            text = text.section(u'\n', 1);
+    }
     while (!text.isEmpty() && text.back().isSpace())
         text.chop(1);
     if (text.size() > kReportLimit)

@@ -92,6 +92,29 @@ TEST_F(AgentTerminalsTest, EchoLineIsDroppedOnlyWhenItShowsTheCommand)
     EXPECT_TRUE(twoLines.endsWith(u"\n5\ndone\n[exit 0]")) << qPrintable(twoLines);
 }
 
+TEST(AgentTerminal, TakeDropsTheCommandsEchoesButNotItsOutput)
+{
+    struct Case {
+        const char *name;
+        const char *unread;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"one echo", "(exit 3)\r\n", ""},
+        {"echoed by the terminal, then after the prompt", "(exit 3)\r\nuser@host:~# (exit 3)\r\n", ""},
+        {"echo after the prompt only", "user@host:~# (exit 3)\r\nout\r\n", "out"},
+        {"output that merely mentions the command stays", "(exit 3)\r\nsaid (exit 3) twice\r\n",
+         "said (exit 3) twice"},
+        {"no echo", "out\r\n(exit 3)\r\n", "out\n(exit 3)"},
+    };
+    for (const auto &c : cases) {
+        AgentTerminal terminal;
+        terminal.lastCommand = QStringLiteral("(exit 3)");
+        terminal.add(QString::fromUtf8(c.unread));
+        EXPECT_EQ(terminal.take(), QString::fromUtf8(c.expected)) << c.name;
+    }
+}
+
 TEST_F(AgentTerminalsTest, SeventhTerminalIsRefused)
 {
     for (int i = 1; i <= AgentTerminals::kMaxOpen; ++i)
