@@ -27,8 +27,14 @@ quint16 DevServer::listenOnLoopback(quint16 port)
 bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     logRequest(request);
+    // Qt 6.4 hands a WebSocket handshake on to newWebSocketConnection() only when this
+    // reports it handled, with nothing written.
+    if (request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
+        return true;
     const auto route = m_routes.constFind(request.url().path());
-    auto response = route == m_routes.cend() ? reply::notFound() : (*route)(request);
+    auto response = route != m_routes.cend() ? (*route)(request)
+        : m_fallback                         ? m_fallback(request)
+                                             : reply::notFound();
     response.write(makeResponder(request, socket));
     return true;
 }

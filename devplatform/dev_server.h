@@ -19,6 +19,8 @@ public:
     explicit DevServer(QString logPrefix = {}, QObject *parent = nullptr);
 
     void route(const QString &path, Handler handler);
+    // Answers every path that no exact route takes.
+    void setFallback(Handler handler) { m_fallback = std::move(handler); }
     // The port listened on, or 0 when the port cannot be had.
     quint16 listenOnLoopback(quint16 port);
 
@@ -31,4 +33,5 @@ private:
 
     QString m_logPrefix;
     QHash<QString, Handler> m_routes;
+    Handler m_fallback;
 };

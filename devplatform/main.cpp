@@ -1,14 +1,19 @@
 // olva-devplatform: a stand-in for the platform's servers on 127.0.0.1, for running
 // and testing the client without the real platform.
-//   olva-devplatform [--port N] [--second-port N] [--auth-token TEXT]
-// Prints "second http://127.0.0.1:<port>" and "listening http://127.0.0.1:<port>" once
-// ready, then one line per request ("GET /home"; "second GET /foreign" on the second origin).
+//   olva-devplatform [--port N] [--second-port N] [--gateway-port N] [--auth-token TEXT]
+// Prints "gateway http://127.0.0.1:<port>", "second http://127.0.0.1:<port>" and
+// "listening http://127.0.0.1:<port>" once ready, then one line per request ("GET /home";
+// "second GET /foreign" on the second origin, "gateway POST /device-recordings" on the
+// live gateway's).
 #include "account_api.h"
+#include "copilot_control.h"
 #include "dev_server.h"
 #include "dev_settings.h"
 #include "handoff_api.h"
 #include "handoff_codes.h"
+#include "live_gateway.h"
 #include "load_beacon.h"
+#include "meeting_api.h"
 #include "page_template.h"
 #include "pages.h"
 #include "sessions.h"
@@ -26,6 +31,7 @@ struct Options {
     quint16 port = kDefaultPort;
     std::optional<quint16> secondPort;
     QString authToken;
+    std::optional<quint16> gatewayPort;
 };
 
 Options parseOptions(const QCoreApplication &app)
@@ -40,17 +46,27 @@ Options parseOptions(const QCoreApplication &app)
                                         QStringLiteral("N"));
     const QCommandLineOption authToken(QStringLiteral("auth-token"), QStringLiteral("Key that /api/config hands to the page."),
                                        QStringLiteral("TEXT"), QStringLiteral("olva-dev-token"));
-    parser.addOptions({port, secondPort, authToken});
+    const QCommandLineOption gatewayPort(QStringLiteral("gateway-port"),
+                                         QStringLiteral("Port of the live gateway and meeting API (default: port + 2, or any free one with --port 0)."),
+                                         QStringLiteral("N"));
+    parser.addOptions({port, secondPort, gatewayPort, authToken});
     parser.process(app);
     Options options{parser.value(port).toUShort(), std::nullopt, parser.value(authToken)};
     if (parser.isSet(secondPort))
         options.secondPort = parser.value(secondPort).toUShort();
+    if (parser.isSet(gatewayPort))
+        options.gatewayPort = parser.value(gatewayPort).toUShort();
     return options;
 }
 
 quint16 defaultSecondPort(quint16 port)
 {
     return port == 0 || port == 65535 ? 0 : port + 1;
+}
+
+quint16 defaultGatewayPort(quint16 port)
+{
+    return port == 0 || port >= 65534 ? 0 : port + 2;
 }
 
 bool listenOn(DevServer &server, quint16 port, quint16 &listening)
@@ -83,11 +99,18 @@ int main(int argc, char **argv)
     installStaticFiles(secondOrigin);
     installSecondOriginPages(secondOrigin, settings);
 
+    DevServer gatewayOrigin(QStringLiteral("gateway "));
+    MeetingApi meetings(gatewayOrigin, settings.authToken);
+    LiveGateway gateway(gatewayOrigin, settings.authToken);
+    installCopilotControl(appOrigin, gateway, meetings);
+
     if (!listenOn(appOrigin, options.port, settings.port)
-        || !listenOn(secondOrigin, options.secondPort.value_or(defaultSecondPort(options.port)), settings.secondPort))
+        || !listenOn(secondOrigin, options.secondPort.value_or(defaultSecondPort(options.port)), settings.secondPort)
+        || !listenOn(gatewayOrigin, options.gatewayPort.value_or(defaultGatewayPort(options.port)), settings.gatewayPort))
         return 1;
-    // The second origin first: whoever waits for "listening" then knows both.
-    std::printf("second %s\nlistening %s\n", qPrintable(settings.secondOrigin()), qPrintable(settings.origin()));
+    // The other origins first: whoever waits for "listening" then knows them all.
+    std::printf("gateway http://127.0.0.1:%d\nsecond %s\nlistening %s\n", settings.gatewayPort,
+                qPrintable(settings.secondOrigin()), qPrintable(settings.origin()));
     std::fflush(stdout);
     return app.exec();
 }

@@ -5,7 +5,8 @@
 DevplatformProcess::DevplatformProcess(int port)
 {
     m_process.setProgram(QStringLiteral(OLVA_TEST_BIN_DIR "/olva-devplatform"));
-    m_process.setArguments({QStringLiteral("--port"), QString::number(port), QStringLiteral("--second-port"), QStringLiteral("0")});
+    m_process.setArguments({QStringLiteral("--port"), QString::number(port), QStringLiteral("--second-port"), QStringLiteral("0"),
+                            QStringLiteral("--gateway-port"), QStringLiteral("0")});
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start();
     waitUntil([this] {
@@ -15,6 +16,8 @@ DevplatformProcess::DevplatformProcess(int port)
                 m_port = line.section(u':', -1).toInt();
             else if (line.startsWith(u"second http://127.0.0.1:"))
                 m_secondPort = line.section(u':', -1).toInt();
+            else if (line.startsWith(u"gateway http://127.0.0.1:"))
+                m_gatewayPort = line.section(u':', -1).toInt();
         }
         return m_port != 0 || m_process.state() == QProcess::NotRunning;
     }, 10000);
@@ -31,6 +34,11 @@ DevplatformProcess::~DevplatformProcess()
 QUrl DevplatformProcess::origin() const
 {
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+}
+
+QUrl DevplatformProcess::gatewayOrigin() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_gatewayPort));
 }
 
 QUrl DevplatformProcess::secondOrigin() const
