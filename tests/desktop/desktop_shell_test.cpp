@@ -106,10 +106,10 @@ TEST_F(ShellFixture, TrayItemsAct)
     const Case cases[] = {
         { "open", {}, "shown" },
         { "voice", { QStringLiteral("assistant-open, window shown") }, "shown" },
-        // Copilot settings are not loaded: its items do nothing yet.
-        { "copilot-overlay", {}, "hidden" },
-        { "copilot-session", {}, "hidden" },
-        { "copilot-pause", {}, "hidden" },
+        // Copilot is off: its items bring the window forward on Copilot's settings.
+        { "copilot-overlay", {}, "shown" },
+        { "copilot-session", {}, "shown" },
+        { "copilot-pause", {}, "shown" },
         { "updates", { QStringLiteral("check for updates") }, "hidden" },
         { "settings", { QStringLiteral("preferences, window shown") }, "shown" },
         { "no-such-item", {}, "hidden" },
