@@ -235,6 +235,7 @@ void LiveGateway::refuseFor(int ms)
         for (auto *server : m_server.servers())
             server->close();
         m_refusing = true;
+        Q_EMIT refusingChanged(true);
     }
     dropConnections();
     m_reopen.start(ms);
@@ -246,6 +247,7 @@ void LiveGateway::reopen()
     for (int i = 0; i < servers.size() && i < m_ports.size(); ++i)
         servers[i]->listen(QHostAddress::LocalHost, m_ports[i]);
     m_refusing = false;
+    Q_EMIT refusingChanged(false);
 }
 
 int LiveGateway::openConnections() const

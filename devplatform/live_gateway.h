@@ -22,7 +22,7 @@ class QWebSocket;
 // For each source it counts how many seconds carried sound.
 //
 // Tests can make it drop every connection, or close its port for a while (the meeting
-// API on the same port goes down with it), and read back everything it received.
+// API on the same port fails every request meanwhile), and read back everything it received.
 class LiveGateway final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LiveGateway)
@@ -66,6 +66,9 @@ public:
 
 Q_SIGNALS:
     void received(const QJsonObject &message);
+    // The port closed or opened again. Connections made before the close may linger
+    // (HTTP keep-alive): the meeting API follows this to fail them too.
+    void refusingChanged(bool refusing);
 
 private:
     struct Connection;

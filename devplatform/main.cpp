@@ -102,6 +102,8 @@ int main(int argc, char **argv)
     DevServer gatewayOrigin(QStringLiteral("gateway "));
     MeetingApi meetings(gatewayOrigin, settings.authToken);
     LiveGateway gateway(gatewayOrigin, settings.authToken);
+    QObject::connect(&gateway, &LiveGateway::refusingChanged, &gateway,
+                     [&meetings](bool refusing) { meetings.setOffline(refusing); });
     installCopilotControl(appOrigin, gateway, meetings);
 
     if (!listenOn(appOrigin, options.port, settings.port)

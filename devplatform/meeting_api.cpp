@@ -29,6 +29,8 @@ MeetingApi::MeetingApi(DevServer &server, const QString &authToken)
 
 QHttpServerResponse MeetingApi::create(const QHttpServerRequest &request)
 {
+    if (m_offline)
+        return reply::error(Status::ServiceUnavailable, QStringLiteral("offline"));
     if (request.method() != QHttpServerRequest::Method::Post)
         return reply::error(Status::MethodNotAllowed, QStringLiteral("POST only"));
     if (request.value("X-API-Key") != m_authToken.toUtf8())
@@ -47,6 +49,8 @@ QHttpServerResponse MeetingApi::create(const QHttpServerRequest &request)
 
 QHttpServerResponse MeetingApi::perMeeting(const QHttpServerRequest &request)
 {
+    if (m_offline)
+        return reply::error(Status::ServiceUnavailable, QStringLiteral("offline"));
     const auto parts = request.url().path(QUrl::FullyEncoded).split(u'/');
     if (parts.size() != 4 || parts[1] != u"device-recordings" || request.method() != QHttpServerRequest::Method::Post)
         return reply::notFound();

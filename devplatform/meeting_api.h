@@ -29,6 +29,8 @@ public:
     MeetingApi &operator=(const MeetingApi &) = delete;
 
     const QList<Meeting> &meetings() const { return m_meetings; }
+    // While offline every request gets 503, as an unreachable service would fail.
+    void setOffline(bool offline) { m_offline = offline; }
     QJsonArray toJson() const;
 
 private:
@@ -38,4 +40,5 @@ private:
 
     QString m_authToken;
     QList<Meeting> m_meetings;
+    bool m_offline = false;
 };

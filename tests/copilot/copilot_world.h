@@ -44,6 +44,8 @@ struct CopilotWorld {
 
     CopilotWorld()
     {
+        QObject::connect(&gateway, &LiveGateway::refusingChanged, &gateway,
+            [this](bool refusing) { meetings.setOffline(refusing); });
         settings.set(CopilotToggle::Enabled, true);
         settings.set(CopilotToggle::Screen, true);
         controller.setTimings({ 100, 100, 150, 1500 });
