@@ -32,6 +32,10 @@ quint16 DevServer::listenOnLoopback(quint16 port)
 bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     logRequest(request);
+    // Qt 6.4 hands a WebSocket handshake on to newWebSocketConnection() only when this
+    // reports it handled, with nothing written.
+    if (request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
+        return true;
     const auto route = m_routes.constFind(request.url().path());
     if (route == m_routes.cend()) {
         for (const auto &[prefix, handler] : std::as_const(m_prefixRoutes)) {
@@ -41,7 +45,9 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
             }
         }
     }
-    auto response = route == m_routes.cend() ? reply::notFound() : (*route)(request);
+    auto response = route != m_routes.cend() ? (*route)(request)
+        : m_fallback                         ? m_fallback(request)
+                                             : reply::notFound();
     response.write(makeResponder(request, socket));
     return true;
 }

@@ -23,6 +23,8 @@ public:
     void route(const QString &path, Handler handler);
     // Every path below `prefix` (ending in "/") that has no exact route.
     void routeBelow(const QString &prefix, RawHandler handler);
+    // Answers every path that no exact route takes.
+    void setFallback(Handler handler) { m_fallback = std::move(handler); }
     // The port listened on, or 0 when the port cannot be had.
     quint16 listenOnLoopback(quint16 port);
 
@@ -36,4 +38,5 @@ private:
     QString m_logPrefix;
     QHash<QString, Handler> m_routes;
     QList<QPair<QString, RawHandler>> m_prefixRoutes;
+    Handler m_fallback;
 };

@@ -1,15 +1,21 @@
 // olva-devplatform: a stand-in for the platform's servers on 127.0.0.1, for running
 // and testing the client without the real platform.
-//   olva-devplatform [--port N] [--second-port N] [--auth-token TEXT] [--home-status N [--home-empty]]
+//   olva-devplatform [--port N] [--second-port N] [--gateway-port N] [--auth-token TEXT]
+//                    [--home-status N [--home-empty]]
 //                    [--update-builds DIR] [--update-faults checksum=wrong&length=none&slow=1&status=500]
-// Prints "second http://127.0.0.1:<port>" and "listening http://127.0.0.1:<port>" once
-// ready, then one line per request ("GET /home"; "second GET /foreign" on the second origin).
+// Prints "gateway http://127.0.0.1:<port>", "second http://127.0.0.1:<port>" and
+// "listening http://127.0.0.1:<port>" once ready, then one line per request ("GET /home";
+// "second GET /foreign" on the second origin, "gateway POST /device-recordings" on the
+// live gateway's).
 #include "account_api.h"
+#include "copilot_control.h"
 #include "dev_server.h"
 #include "dev_settings.h"
 #include "handoff_api.h"
 #include "handoff_codes.h"
+#include "live_gateway.h"
 #include "load_beacon.h"
+#include "meeting_api.h"
 #include "page_template.h"
 #include "pages.h"
 #include "sessions.h"
@@ -32,6 +38,7 @@ struct Options {
     bool homeEmpty = false;
     QString updateBuilds;
     QString updateFaults;
+    std::optional<quint16> gatewayPort;
 };
 
 Options parseOptions(const QCoreApplication &app)
@@ -56,19 +63,29 @@ Options parseOptions(const QCoreApplication &app)
     const QCommandLineOption updateFaults(QStringLiteral("update-faults"),
                                           QStringLiteral("Faults of the update site, as a query (checksum=wrong&length=none&slow=1&status=500)."),
                                           QStringLiteral("QUERY"));
-    parser.addOptions({port, secondPort, authToken, homeStatus, homeEmpty, updateBuilds, updateFaults});
+    const QCommandLineOption gatewayPort(QStringLiteral("gateway-port"),
+                                         QStringLiteral("Port of the live gateway and meeting API (default: port + 2, or any free one with --port 0)."),
+                                         QStringLiteral("N"));
+    parser.addOptions({port, secondPort, gatewayPort, authToken, homeStatus, homeEmpty, updateBuilds, updateFaults});
     parser.process(app);
     Options options{parser.value(port).toUShort(), std::nullopt, parser.value(authToken),
                     parser.value(homeStatus).toInt(), parser.isSet(homeEmpty),
                     parser.value(updateBuilds), parser.value(updateFaults)};
     if (parser.isSet(secondPort))
         options.secondPort = parser.value(secondPort).toUShort();
+    if (parser.isSet(gatewayPort))
+        options.gatewayPort = parser.value(gatewayPort).toUShort();
     return options;
 }
 
 quint16 defaultSecondPort(quint16 port)
 {
     return port == 0 || port == 65535 ? 0 : port + 1;
+}
+
+quint16 defaultGatewayPort(quint16 port)
+{
+    return port == 0 || port >= 65534 ? 0 : port + 2;
 }
 
 bool listenOn(DevServer &server, quint16 port, quint16 &listening)
@@ -102,11 +119,20 @@ int main(int argc, char **argv)
     installStaticFiles(secondOrigin);
     installSecondOriginPages(secondOrigin, settings);
 
+    DevServer gatewayOrigin(QStringLiteral("gateway "));
+    MeetingApi meetings(gatewayOrigin, settings.authToken);
+    LiveGateway gateway(gatewayOrigin, settings.authToken);
+    QObject::connect(&gateway, &LiveGateway::refusingChanged, &gateway,
+                     [&meetings](bool refusing) { meetings.setOffline(refusing); });
+    installCopilotControl(appOrigin, gateway, meetings);
+
     if (!listenOn(appOrigin, options.port, settings.port)
-        || !listenOn(secondOrigin, options.secondPort.value_or(defaultSecondPort(options.port)), settings.secondPort))
+        || !listenOn(secondOrigin, options.secondPort.value_or(defaultSecondPort(options.port)), settings.secondPort)
+        || !listenOn(gatewayOrigin, options.gatewayPort.value_or(defaultGatewayPort(options.port)), settings.gatewayPort))
         return 1;
-    // The second origin first: whoever waits for "listening" then knows both.
-    std::printf("second %s\nlistening %s\n", qPrintable(settings.secondOrigin()), qPrintable(settings.origin()));
+    // The other origins first: whoever waits for "listening" then knows them all.
+    std::printf("gateway http://127.0.0.1:%d\nsecond %s\nlistening %s\n", settings.gatewayPort,
+                qPrintable(settings.secondOrigin()), qPrintable(settings.origin()));
     std::fflush(stdout);
     return app.exec();
 }

@@ -133,6 +133,12 @@ QCoro::Task<> PageHost::dispatchAssistantEvent(QString name, QJsonObject detail)
     runScript(PageScripts::pageEvent(m_config.webOriginText(), name, detail));
 }
 
+void PageHost::pushCopilotState(const QJsonObject &state)
+{
+    m_copilotState = state;
+    runScript(PageScripts::copilotState(m_config.webOriginText(), state));
+}
+
 void PageHost::voice(bool pressed)
 {
     runScript(PageScripts::voiceEvent(m_config.webOriginText(), pressed));

@@ -46,6 +46,8 @@ public:
     void voice(bool pressed);
     void openAssistant();
     void setCopilotState(const QJsonObject &state) { m_copilotState = state; }
+    // Keeps the state for the next bridge and hands it to the current page.
+    void pushCopilotState(const QJsonObject &state);
 
     // Native-to-page questions; nothing on time-out, error or a page that changed.
     QCoro::Task<std::optional<EnvironmentScope>> loadEnvironment(bool includePeople, int timeoutMs = 9000);

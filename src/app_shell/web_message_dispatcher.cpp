@@ -94,6 +94,12 @@ void WebMessageDispatcher::handle(const EnvironmentScopeAnswer &message)
     m_app.pageHost().completeScopeRequest(message.id, message.scope);
 }
 
+void WebMessageDispatcher::handle(const CopilotMessage &message)
+{
+    if (m_copilotHandler)
+        m_copilotHandler(message);
+}
+
 void WebMessageDispatcher::handle(const CopilotCredentialsAnswer &message)
 {
     m_app.pageHost().completeCredentialsRequest(message.id, message.credentials);

@@ -21,6 +21,7 @@ public:
     using ShellHandler = std::function<QCoro::Task<>(ShellMessage)>;
     using TerminalHandler = std::function<QCoro::Task<>(TerminalMessage)>;
     using CancelHandler = std::function<void(const QString &id)>;
+    using CopilotHandler = std::function<void(const CopilotMessage &)>;
 
     WebMessageDispatcher(AppShell &app, QObject *parent = nullptr);
 
@@ -30,6 +31,7 @@ public:
         m_terminalHandler = std::move(run);
         m_cancelHandler = std::move(cancel);
     }
+    void setCopilotHandler(CopilotHandler handler) { m_copilotHandler = std::move(handler); }
     void onWebMessage(const QString &text);
 
 private:
@@ -39,6 +41,7 @@ private:
     void handle(const CancelVoiceTerminalMessage &message);
     void handle(const EnvironmentScopeAnswer &message);
     void handle(const CopilotCredentialsAnswer &message);
+    void handle(const CopilotMessage &message);
     template<typename Message>
     void handle(const Message &) {}  // kinds whose features have not landed: dropped
     QCoro::Task<> drainShellQueue();
@@ -47,6 +50,7 @@ private:
     ShellHandler m_shellHandler;
     TerminalHandler m_terminalHandler;
     CancelHandler m_cancelHandler;
+    CopilotHandler m_copilotHandler;
     QQueue<ShellMessage> m_shellQueue;
     bool m_draining = false;
 };

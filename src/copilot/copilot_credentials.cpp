@@ -31,7 +31,8 @@ QUrl CopilotCredentials::rest(const QString &path) const
 {
     auto url = base();
     url.setScheme(url.scheme() == QStringLiteral("wss") ? QStringLiteral("https") : QStringLiteral("http"));
-    url.setPath(url.path() + path);
+    // Encoded as given: a percent-encoded meeting id stays one segment.
+    url.setPath(url.path(QUrl::FullyEncoded) + path, QUrl::TolerantMode);
     return url;
 }
 

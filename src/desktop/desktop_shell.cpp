@@ -1,10 +1,15 @@
 #include "desktop/desktop_shell.h"
 
 #include "app_shell/app_shell.h"
+#include "app_shell/copilot_page.h"
+#include "app_shell/web_message_dispatcher.h"
 #include "config/app_config.h"
 #include "desktop/desktop_settings.h"
 #include "desktop/launch_at_login.h"
 #include "desktop/main_window.h"
+#include "copilot/copilot_controller.h"
+#include "copilot/copilot_settings.h"
+#include "copilot/method_channel_capture.h"
 #include "desktop/window_size.h"
 #include "platform/platform_services.h"
 #include "theme/app_icon.h"
@@ -80,7 +85,11 @@ DesktopShell::DesktopShell(
     }
 }
 
-DesktopShell::~DesktopShell() = default;
+DesktopShell::~DesktopShell()
+{
+    // The page side refers to the controller and settings that go with this shell.
+    delete m_copilotPage;
+}
 
 const HotKeyDefinition &DesktopShell::voiceHotKey()
 {
@@ -238,7 +247,9 @@ void DesktopShell::onTrayMenuItemClick(const QString &key)
 
 void DesktopShell::requestPermission(const QString &permission)
 {
-    Q_UNUSED(permission)
+    const auto parsed = copilot_names::parsePermission(permission);
+    if (m_copilot && parsed)
+        m_copilot->requestPermission(*parsed);
 }
 
 void DesktopShell::setLaunchAtLogin(bool on)
@@ -333,18 +344,74 @@ QCoro::Task<> DesktopShell::destroy()
 
 QCoro::Task<> DesktopShell::attachCopilot()
 {
-    co_return;
+    if (m_copilot)
+        co_return;
+    QPointer self(this);
+    m_copilotSettings = std::make_unique<CopilotSettings>(
+        m_settings.store(), CopilotSettings::commonDenylist() + m_services->privateApps);
+    m_capture = std::make_unique<MethodChannelCapture>(m_services->capture.get());
+    QPointer<AppShell> app(m_app);
+    m_copilot = std::make_unique<CopilotController>(
+        *m_capture,
+        [app]() -> QCoro::Task<std::optional<CopilotCredentials>> {
+            if (!app)
+                co_return std::nullopt;
+            co_return co_await app->pageHost().requestCopilotCredentials();
+        },
+        *m_copilotSettings);
+    co_await m_copilot->init();
+    if (!self || !m_app)
+        co_return;
+    attachCopilotPage();
+}
+
+void DesktopShell::attachCopilotPage()
+{
+    QPointer<AppShell> app(m_app);
+    CopilotPage::Calls calls;
+    calls.pushState = [app](const QJsonObject &state) {
+        if (app)
+            app->pageHost().pushCopilotState(state);
+    };
+    calls.openPreferences = [this, app](const QString &section) {
+        showWindow();
+        if (app)
+            app->navigate(QStringLiteral("/preferences?section=") + section);
+    };
+    // Owned by the page host: it goes when the web view state is disposed.
+    m_copilotPage = new CopilotPage(*m_copilotSettings, *m_copilot, std::move(calls), m_app);
+    m_app->dispatcher().setCopilotHandler([page = QPointer(m_copilotPage)](const CopilotMessage &message) {
+        if (page)
+            page->onMessage(message);
+    });
+    m_copilotPage->push();
 }
 
 QCoro::Task<> DesktopShell::stopCopilotSession()
 {
-    co_return;
+    if (m_copilot)
+        co_await m_copilot->stop();
 }
 
 void DesktopShell::copilotFromTray(const QString &action)
 {
-    // Copilot settings are never loaded before Copilot lands: the action does nothing.
-    Q_UNUSED(action)
+    if (!m_copilotSettings || !m_copilot)
+        return;
+    if (!m_copilotSettings->raw(CopilotToggle::Enabled)) {
+        showWindow();
+        if (m_copilotPage)
+            m_copilotPage->openSettings(QStringLiteral("capture"));
+        return;
+    }
+    // The overlay window arrives with the overlay host; until then its item does nothing.
+    if (action == kCopilotSession) {
+        if (m_copilot->isActive())
+            m_copilot->stop();
+        else
+            m_copilot->start();
+    } else if (action == kCopilotPause) {
+        m_copilot->togglePause();
+    }
 }
 
 void DesktopShell::turnOnFloatingPerson() { }

@@ -13,7 +13,11 @@
 #include <memory>
 #include <optional>
 
+class CopilotController;
+class CopilotPage;
+class CopilotSettings;
 class DesktopSettings;
+class MethodChannelCapture;
 class MainWindow;
 struct PlatformServices;
 
@@ -73,8 +77,11 @@ public:
     // empty); false when the system refused it, which leaves the hotkey missing.
     bool registerHotKey(const HotKeyDefinition &hotKey, std::function<void()> onDown, std::function<void()> onUp);
     void onTrayMenuItemClick(const QString &key);
-    // Asks for a Copilot capture permission; does nothing until Copilot lands.
+    // Asks for a Copilot capture permission by its name ("microphone", "screenRecording",
+    // ...); opens the system's settings for it when it is still missing.
     void requestPermission(const QString &permission);
+    CopilotSettings *copilotSettings() const { return m_copilotSettings.get(); }
+    CopilotController *copilot() const { return m_copilot.get(); }
     // Writes or removes the login item; failures leave it as it was, silently.
     void setLaunchAtLogin(bool on);
 
@@ -101,10 +108,12 @@ private:
     // Quitting goes through the page host when there is one, as the page may hold work.
     void quitThroughApp();
 
-    // Copilot and the companion land in later steps; until then these do nothing.
+    // Settings, capture and controller, then the page side; once.
     QCoro::Task<> attachCopilot();
+    void attachCopilotPage();
     QCoro::Task<> stopCopilotSession();
     void copilotFromTray(const QString &action);
+    // The companion lands in a later step; until then these do nothing.
     void turnOnFloatingPerson();
     void toggleFloatingPerson();
 
@@ -114,6 +123,10 @@ private:
     std::unique_ptr<MainWindow> m_window;
     QPointer<AppShell> m_app;
     AppCalls m_calls;
+    std::unique_ptr<CopilotSettings> m_copilotSettings;
+    std::unique_ptr<MethodChannelCapture> m_capture;
+    std::unique_ptr<CopilotController> m_copilot;
+    QPointer<CopilotPage> m_copilotPage;
     QHash<QString, HotKeyActions> m_hotKeyActions;
     bool m_notificationsReady = false;
     bool m_trayReady = false;

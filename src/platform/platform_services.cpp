@@ -31,6 +31,8 @@ using NotifierImpl = FreedesktopNotifier;
 using UrlOpenerImpl = DesktopUrlOpener;
 using TrayImpl = SystemTray;
 using GlobalHotkeysImpl = XcbGlobalHotkeys;
+const QStringList kPrivateApps { QStringLiteral("KeePassXC"), QStringLiteral("Seahorse"),
+    QStringLiteral("KWalletManager"), QStringLiteral("Secrets") };
 #endif
 
 std::unique_ptr<PlatformServices> createPlatformServices()
@@ -40,6 +42,7 @@ std::unique_ptr<PlatformServices> createPlatformServices()
     services->opener = std::make_unique<UrlOpenerImpl>();
     services->tray = std::make_unique<TrayImpl>();
     services->hotkeys = std::make_unique<GlobalHotkeysImpl>();
+    services->privateApps = kPrivateApps;
     return services;
 }
 

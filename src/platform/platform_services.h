@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/capture_channel.h"
 #include "platform/global_hotkeys.h"
 #include "platform/notifier.h"
 #include "platform/tray.h"
 #include "platform/url_opener.h"
+
+#include <QStringList>
 
 #include <memory>
 
@@ -16,6 +19,10 @@ struct PlatformServices final {
     std::unique_ptr<UrlOpener> opener;
     std::unique_ptr<Tray> tray;
     std::unique_ptr<GlobalHotkeys> hotkeys;
+    // Copilot's capture services; none means nothing can be captured.
+    std::unique_ptr<CaptureChannel> capture;
+    // This system's password managers: Copilot never reads their windows.
+    QStringList privateApps;
 };
 
 std::unique_ptr<PlatformServices> createPlatformServices();

@@ -1,7 +1,10 @@
 #include "config/preferences_store.h"
+#include "copilot/copilot_controller.h"
+#include "copilot/copilot_settings.h"
 #include "desktop/desktop_settings.h"
 #include "desktop/desktop_shell.h"
 #include "desktop/main_window.h"
+#include "platform/fakes/fake_capture_channel.h"
 #include "platform/fakes/fake_global_hotkeys.h"
 #include "platform/fakes/fake_tray.h"
 #include "support/fake_platform.h"
@@ -106,10 +109,10 @@ TEST_F(ShellFixture, TrayItemsAct)
     const Case cases[] = {
         { "open", {}, "shown" },
         { "voice", { QStringLiteral("assistant-open, window shown") }, "shown" },
-        // Copilot settings are not loaded: its items do nothing yet.
-        { "copilot-overlay", {}, "hidden" },
-        { "copilot-session", {}, "hidden" },
-        { "copilot-pause", {}, "hidden" },
+        // Copilot is off: its items bring the window forward on Copilot's settings.
+        { "copilot-overlay", {}, "shown" },
+        { "copilot-session", {}, "shown" },
+        { "copilot-pause", {}, "shown" },
         { "updates", { QStringLiteral("check for updates") }, "hidden" },
         { "settings", { QStringLiteral("preferences, window shown") }, "shown" },
         { "no-such-item", {}, "hidden" },
@@ -123,6 +126,30 @@ TEST_F(ShellFixture, TrayItemsAct)
         EXPECT_EQ(calls, row.calls);
         EXPECT_EQ(windowState(), QString::fromLatin1(row.window));
     }
+}
+
+TEST_F(ShellFixture, CopilotTrayItemsRunTheControllerOnceCopilotIsOn)
+{
+    auto capture = std::make_unique<FakeCaptureChannel>();
+    auto *channel = capture.get();
+    channel->permissions.insert(QStringLiteral("screen"), false);
+    platform.services->capture = std::move(capture);
+    start();
+    ASSERT_TRUE(waitUntil([&] { return shell->copilot() && shell->copilot()->phase() == CopilotPhase::Off; }));
+    EXPECT_TRUE(shell->copilotSettings()->granted(CopilotPermission::Microphone));
+
+    shell->copilotSettings()->set(CopilotToggle::Enabled, true);
+    tray->click(QStringLiteral("copilot-session"));
+    // No signed-in page to ask for credentials.
+    ASSERT_TRUE(waitUntil([&] { return shell->copilot()->phase() == CopilotPhase::Error; }));
+    EXPECT_EQ(shell->copilot()->problem(), QStringLiteral("Sign in to Olva to use Copilot."));
+    EXPECT_EQ(windowState(), QStringLiteral("hidden"));
+
+    shell->requestPermission(QStringLiteral("screenRecording"));
+    EXPECT_EQ(channel->methodsCalled().mid(channel->methodsCalled().indexOf(QStringLiteral("requestPermission"))),
+        (QStringList { QStringLiteral("requestPermission"), QStringLiteral("permissions"),
+            QStringLiteral("openPermissionSettings") }));
+    EXPECT_EQ(channel->calls.last().argument, QStringLiteral("screen"));
 }
 
 TEST_F(ShellFixture, QuitFromTheTrayReleasesEverythingAndClosesTheWindow)

@@ -92,7 +92,7 @@ TEST_F(DevplatformApi, AccountEndpointsAnswerOnlyASignedInBrowser)
     EXPECT_EQ(user.value(u"name").toString(), u"Ada Lovelace");
     EXPECT_EQ(get(QStringLiteral("/api/org/active")).json().value(u"org_id").toString(), u"org_dev");
     const auto config = get(QStringLiteral("/api/config")).json();
-    EXPECT_EQ(config.value(u"wsUrl").toString(), QStringLiteral("ws://127.0.0.1:%1").arg(m_platform.origin().port()));
+    EXPECT_EQ(config.value(u"wsUrl").toString(), QStringLiteral("ws://127.0.0.1:%1/ws").arg(m_platform.gatewayOrigin().port()));
     EXPECT_FALSE(config.value(u"authToken").toString().isEmpty());
 }
 

@@ -6,7 +6,7 @@ DevplatformProcess::DevplatformProcess(int port, const QStringList &options)
 {
     m_process.setProgram(QStringLiteral(OLVA_TEST_BIN_DIR "/olva-devplatform"));
     m_process.setArguments(QStringList{QStringLiteral("--port"), QString::number(port), QStringLiteral("--second-port"),
-                                       QStringLiteral("0")}
+                                       QStringLiteral("0"), QStringLiteral("--gateway-port"), QStringLiteral("0")}
                            + options);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start();
@@ -17,6 +17,8 @@ DevplatformProcess::DevplatformProcess(int port, const QStringList &options)
                 m_port = line.section(u':', -1).toInt();
             else if (line.startsWith(u"second http://127.0.0.1:"))
                 m_secondPort = line.section(u':', -1).toInt();
+            else if (line.startsWith(u"gateway http://127.0.0.1:"))
+                m_gatewayPort = line.section(u':', -1).toInt();
         }
         return m_port != 0 || m_process.state() == QProcess::NotRunning;
     }, 10000);
@@ -33,6 +35,11 @@ DevplatformProcess::~DevplatformProcess()
 QUrl DevplatformProcess::origin() const
 {
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+}
+
+QUrl DevplatformProcess::gatewayOrigin() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_gatewayPort));
 }
 
 QUrl DevplatformProcess::secondOrigin() const

@@ -15,6 +15,8 @@ public:
     QUrl origin() const;
     // The foreign loopback origin the same process serves, for cross-origin cases.
     QUrl secondOrigin() const;
+    // The live gateway and meeting API.
+    QUrl gatewayOrigin() const;
     // The request lines printed so far ("GET /home").
     QStringList requests();
     bool waitForRequest(const QString &line, int timeoutMs = 20000);
@@ -26,4 +28,5 @@ private:
     QByteArray m_partial;
     int m_port = 0;
     int m_secondPort = 0;
+    int m_gatewayPort = 0;
 };
