@@ -117,6 +117,8 @@ TEST_F(ReviewGate, NoYesMeansNothingRuns)
     const struct {
         const char *what;
         std::function<void(ReviewGate &)> act;
+        // Only the row that waits for the expiry shortens it: every other way declines at once.
+        std::chrono::milliseconds expiry = CommandReview::kExpiry;
     } cases[] = {
         {"decline", [](ReviewGate &t) { QTest::mouseClick(t.strip().declineButton(), Qt::LeftButton); }},
         {"escape",
@@ -127,23 +129,22 @@ TEST_F(ReviewGate, NoYesMeansNothingRuns)
          }},
         {"enter alone, then the expiry",
          [](ReviewGate &t) {
-             t.shell->desktopRequests().setReviewExpiry(1500ms);
              t.strip().runButton()->setFocus();
              QTest::keyClick(t.strip().runButton(), Qt::Key_Return);
-         }},
+         },
+         1500ms},
         {"switch off", [](ReviewGate &t) { t.shell->computerSettings()->setEnabled(false); }},
         {"cancel from the page", [](ReviewGate &t) { t.eval("window.olvaDesktop.cancelVoiceTerminal('n5')"); }},
     };
     int row = 0;
     for (const auto &c : cases) {
-        // Only the row that waits for the expiry shortens it: every other way declines at once.
-        shell->desktopRequests().setReviewExpiry(CommandReview::kExpiry);
+        shell->desktopRequests().setReviewExpiry(c.expiry);
         shell->computerSettings()->setEnabled(true);
         const auto id = QStringLiteral("n%1").arg(++row);
         send(id, kRun);
         ASSERT_TRUE(waitForStrip()) << c.what;
         c.act(*this);
-        EXPECT_EQ(waitForAnswer(id), kDeclined) << c.what;
+        EXPECT_EQ(waitForAnswer(id).toStdString(), kDeclined.toStdString()) << c.what;
         EXPECT_FALSE(ran()) << c.what;
         EXPECT_TRUE(waitUntil([&] { return !strip().isVisible(); })) << c.what;
     }
