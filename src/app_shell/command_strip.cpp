@@ -13,6 +13,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr int kSpacing = 12;
 constexpr int kButtonGap = 8;
@@ -52,6 +54,7 @@ CommandStrip::CommandStrip(QWidget *parent)
     colours.setColor(QPalette::WindowText, OlvaColors::text);
     setPalette(colours);
     setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(kSpacing, kSpacing, kSpacing, kSpacing);
@@ -60,10 +63,13 @@ CommandStrip::CommandStrip(QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);
+    // As tall as the text, up to the share of the window the shell allows; then it scrolls.
+    scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    m_scroll = scroll;
     scroll->setWidget(buildText());
     scroll->viewport()->setAutoFillBackground(false);
     scroll->widget()->setAutoFillBackground(false);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(scroll);
     layout->addWidget(buildButtons());
 
     m_focusShortcut = new QShortcut(kFocusKeys, parentWidget() ? parentWidget() : this);
@@ -90,7 +96,6 @@ QWidget *CommandStrip::buildText()
     m_command->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     for (auto *label : { m_title, m_directory, m_reason, m_command })
         layout->addWidget(label);
-    layout->addStretch();
     return text;
 }
 
@@ -158,9 +163,26 @@ void CommandStrip::refresh()
     m_run->setVisible(!running);
     m_stop->setVisible(running);
     m_hint->setVisible(!running);
+    fitText();
     // The focus was on a button that just went away: keep it in the strip.
     if (focused && running)
         m_stop->setFocus(Qt::OtherFocusReason);
+}
+
+void CommandStrip::fitText()
+{
+    auto *text = m_scroll->widget();
+    // Before the first layout the viewport has no width yet; the strip's own does.
+    const int width = std::max(m_scroll->viewport()->width(), this->width() - 2 * kSpacing);
+    const int height = text->hasHeightForWidth() ? text->heightForWidth(width) : text->sizeHint().height();
+    m_scroll->setMaximumHeight(height + 2 * m_scroll->frameWidth());
+}
+
+void CommandStrip::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    if (m_review)
+        fitText();
 }
 
 void CommandStrip::decide(bool allow)

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QShortcut;
 
 // The strip under the web view that asks the user about one desktop request: who
@@ -35,16 +36,20 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *buildText();
     QWidget *buildButtons();
     void refresh();
+    // Sizes the text area to its text; the strip's own limit makes it scroll.
+    void fitText();
     void decide(bool allow);
     void stop();
     void takeFocus();
 
     std::shared_ptr<CommandReview> m_review;
+    QScrollArea *m_scroll = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_directory = nullptr;
     QLabel *m_reason = nullptr;
