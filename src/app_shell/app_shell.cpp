@@ -1,6 +1,7 @@
 #include "app_shell/app_shell.h"
 
 #include "app_shell/bridge_script.h"
+#include "app_shell/command_strip.h"
 #include "app_shell/native_channel.h"
 #include "app_shell/offline_view.h"
 #include "app_shell/page_scripts.h"
@@ -75,7 +76,10 @@ AppShell::AppShell(DesktopSettings &settings, AppConfig config, ShellHost *shell
     m_view->setPage(m_page);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    layout->setSpacing(0);
+    layout->addWidget(m_view, 1);
+    m_commandStrip = new CommandStrip(this);
+    layout->addWidget(m_commandStrip);
 
     m_pageHost = new PageHost(m_page, m_config, shell != nullptr, this);
     m_dispatcher = new WebMessageDispatcher(*this, this);
@@ -128,6 +132,7 @@ void AppShell::setUpComputer()
     m_dispatcher->setShellHandler(
         [shell = QPointer(m_liveShell)](ShellMessage message) { return handleShellMessage(shell, std::move(message)); });
     m_desktopRequests = new DesktopRequests(*m_pageHost, m_computerSettings, *m_agentTerminals, *m_liveShell, this);
+    m_desktopRequests->setReviewPresenter(m_commandStrip);
     m_dispatcher->setTerminalHandlers(
         [requests = QPointer(m_desktopRequests)](TerminalMessage message) {
             return handleTerminalMessage(requests, std::move(message));
@@ -185,8 +190,10 @@ void AppShell::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
-    if (m_desktopRequests)
+    if (m_desktopRequests) {
         m_desktopRequests->cancelAll();
+        m_desktopRequests->setReviewPresenter(nullptr);
+    }
     if (m_liveShell)
         m_liveShell->closeAll();
     if (m_updates)
@@ -461,4 +468,5 @@ void AppShell::resizeEvent(QResizeEvent *event)
     m_progressLine->setGeometry(0, 0, width(), ProgressLine::kHeight);
     m_signInNotice->setGeometry(rect());
     m_offlineView->setGeometry(rect());
+    m_commandStrip->setMaximumHeight(int(height() * CommandStrip::kMaxHeightShare));
 }

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 class AgentTerminals;
+class CommandStrip;
 class ComputerSettings;
 class DesktopRequests;
 class DesktopSettings;
@@ -73,6 +74,8 @@ public:
     WebMessageDispatcher &dispatcher() const { return *m_dispatcher; }
     // Null in a plain web host without a desktop shell.
     ComputerSettings *computerSettings() const { return m_computerSettings; }
+    DesktopRequests &desktopRequests() const { return *m_desktopRequests; }
+    CommandStrip &commandStrip() const { return *m_commandStrip; }
     AgentTerminals &agentTerminals() const { return *m_agentTerminals; }
     const AppConfig &config() const { return m_config; }
     const NavigationPolicy &policy() const { return m_policy; }
@@ -130,6 +133,7 @@ private:
     AgentTerminals *m_agentTerminals = nullptr;
     LiveShell *m_liveShell = nullptr;
     DesktopRequests *m_desktopRequests = nullptr;
+    CommandStrip *m_commandStrip = nullptr;
     Splash *m_splash = nullptr;
     ProgressLine *m_progressLine = nullptr;
     SignInNotice *m_signInNotice = nullptr;

@@ -2,10 +2,13 @@
 
 #include "computer/agent_terminals.h"
 #include "computer/assistant_runs.h"
+#include "computer/command_review.h"
+#include "computer/companion_reviews.h"
 #include "computer/computer_page.h"
 #include "computer/computer_settings.h"
 #include "computer/live_shell.h"
 #include "computer/person_browser.h"
+#include "computer/review_presenter.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -24,6 +27,9 @@ const QString kCancelled = QStringLiteral("Desktop request cancelled.");
 const QString kDisabled = QStringLiteral("Terminal access is disabled.");
 const QString kPermissionChanged = QStringLiteral("Desktop permission changed.");
 const QString kFailed = QStringLiteral("The desktop operation could not complete.");
+const QString kAnotherReview = QStringLiteral("Another desktop change is waiting for your approval. Answer it first.");
+const QString kDeclined = QStringLiteral("The terminal command was declined or its approval expired.");
+constexpr qsizetype kMaxReason = 1000;
 const QString kReceive = QStringLiteral("receiveTerminal");
 const QString kExitZero = QStringLiteral("Exit code: 0\n");
 
@@ -66,6 +72,8 @@ struct DesktopRequests::Request {
     // The kind's runner sets it right after its last check and clears it when done;
     // cancelling calls it at most once.
     std::function<void()> cancelAction;
+    // Only for a request that waits for the user's yes.
+    std::shared_ptr<CommandReview> review;
 };
 
 DesktopRequests::DesktopRequests(ComputerPage &page, ComputerSettings *settings, AgentTerminals &terminals,
@@ -76,6 +84,7 @@ DesktopRequests::DesktopRequests(ComputerPage &page, ComputerSettings *settings,
     , m_terminals(terminals)
     , m_live(live)
     , m_assistants(new AssistantRuns(createHostTools(), this))
+    , m_reviewExpiry(CommandReview::kExpiry)
 {
     if (settings)
         connect(settings, &ComputerSettings::changed, this, &DesktopRequests::onAccessChanged);
@@ -89,7 +98,7 @@ DesktopRequests::DesktopRequests(ComputerPage &page, ComputerSettings *settings,
 DesktopRequests::~DesktopRequests() = default;
 
 QCoro::Task<> DesktopRequests::runTerminal(QString page, QString id, QString worker, QString scope, QString command,
-                                           QString /*reason: shown only by a review*/)
+                                           QString reason)
 {
     QPointer self(this);
     if (!m_settings || m_page.currentPage() != page)
@@ -110,6 +119,14 @@ QCoro::Task<> DesktopRequests::runTerminal(QString page, QString id, QString wor
     if (!parsed) {
         co_await m_page.replyToComputer(page, id, error(parsed.error()), kReceive);
         co_return;
+    }
+    if (reviewNeeded(*parsed, request->mode)) {
+        request->review = std::make_shared<CommandReview>(worker, reviewText(*parsed, command),
+                                                          reason.left(kMaxReason), request->directory);
+        request->review->setStopAction([self, weak = std::weak_ptr(request)] {
+            if (const auto stopped = weak.lock(); stopped && self)
+                self->cancelRequest(*stopped);
+        });
     }
     m_voiceCancels.insert(id, request);
     const auto reply = co_await perform(request, *parsed);
@@ -159,6 +176,20 @@ QCoro::Task<std::optional<QJsonObject>> DesktopRequests::perform(RequestPtr requ
     const bool owned = co_await m_page.ownsComputerPage(request->page);
     if (!self || !owned)
         co_return std::nullopt;
+    if (request->cancelled)
+        co_return error(kCancelled);
+    if (request->review) {
+        if (reviewPending())
+            co_return error(kAnotherReview);
+        const bool approved = co_await reviewed(request);
+        if (!self)
+            co_return std::nullopt;
+        if (!approved)
+            co_return error(kDeclined);
+        const bool ownedAfterReview = co_await m_page.ownsComputerPage(request->page);
+        if (!self || !ownedAfterReview)
+            co_return std::nullopt;
+    }
     if (const auto refusal = refusalBeforeRun(*request))
         co_return error(*refusal);
     const QJsonObject running{{QStringLiteral("phase"), QStringLiteral("running")}};
@@ -172,6 +203,11 @@ QCoro::Task<std::optional<QJsonObject>> DesktopRequests::perform(RequestPtr requ
         co_return error(*refusal);
     if (!co_await confirmed(request))
         co_return self ? std::optional(error(kPermissionChanged)) : std::nullopt;
+    if (request->review) {
+        request->review->setRunning();
+        if (m_presenter)
+            m_presenter->reviewRunning(*request->review);
+    }
     const auto result = co_await execute(request, std::move(command));
     if (!self)
         co_return std::nullopt;
@@ -188,6 +224,56 @@ QCoro::Task<bool> DesktopRequests::confirmed(RequestPtr request)
     QPointer self(this);
     const bool signedIn = co_await m_page.signedInAs(request->page, request->scope);
     co_return self && signedIn && stillAllowed(*request);
+}
+
+QCoro::Task<bool> DesktopRequests::reviewed(RequestPtr request)
+{
+    QPointer self(this);
+    // Nobody could answer it.
+    if (!m_presenter)
+        co_return false;
+    const auto review = request->review;
+    m_pendingReview = review;
+    m_presenter->showReview(review);
+    showOnCompanion(*request);
+    const bool approved = co_await CommandReview::approved(review, m_reviewExpiry);
+    if (!self)
+        co_return false;
+    clearCompanionReview(request->id);
+    co_return approved;
+}
+
+bool DesktopRequests::reviewPending() const { return m_pendingReview && !m_pendingReview->decision(); }
+
+void DesktopRequests::showOnCompanion(const Request &request)
+{
+    const auto personId = m_companion ? m_companion->companionPersonId() : std::nullopt;
+    if (!personId || !request.worker.endsWith(QStringLiteral(" (%1)").arg(*personId)))
+        return;
+    m_companionReview = CompanionReview{request.id, *personId};
+    const auto &review = *request.review;
+    const QString text = request.worker + QStringLiteral("\r\nWorking directory: ") + review.directory()
+        + QStringLiteral("\r\n\r\n") + review.reason() + QStringLiteral("\r\n\r\n") + review.text();
+    m_companion->personReview(*personId, request.id, text);
+}
+
+void DesktopRequests::clearCompanionReview(const QString &id)
+{
+    if (!m_companionReview || m_companionReview->id != id)
+        return;
+    const auto personId = std::exchange(m_companionReview, std::nullopt)->personId;
+    if (m_companion)
+        m_companion->personReview(personId, QString(), QString());
+}
+
+void DesktopRequests::decideCompanionReview(const QString &personId, const QString &id, bool allow)
+{
+    if (!m_companionReview || m_companionReview->id != id || m_companionReview->personId != personId)
+        return;
+    for (const auto &request : m_voiceCancels.values(id)) {
+        if (request->review)
+            request->review->decide(allow);
+    }
 }
 
 std::optional<QString> DesktopRequests::refusalBeforeRun(const Request &request) const
@@ -298,6 +384,8 @@ void DesktopRequests::cancelAll()
 void DesktopRequests::cancelRequest(Request &request)
 {
     request.cancelled = true;
+    if (request.review)
+        request.review->decide(false);
     if (const auto action = std::exchange(request.cancelAction, nullptr))
         action();
 }
@@ -312,4 +400,11 @@ void DesktopRequests::finish(const RequestPtr &request)
 {
     request->cancelAction = nullptr;
     m_voiceCancels.remove(request->id, request);
+    clearCompanionReview(request->id);
+    if (const auto review = request->review) {
+        if (m_presenter)
+            m_presenter->hideReview(*review);
+        if (m_pendingReview == review)
+            m_pendingReview.reset();
+    }
 }

@@ -11,14 +11,18 @@
 #include <QSet>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
 class AgentTerminals;
 class AssistantRuns;
+class CommandReview;
+class CompanionReviews;
 class ComputerPage;
 class ComputerSettings;
 class LiveShell;
+class ReviewPresenter;
 
 // The gate every desktop request of a digital person passes: identifies the person,
 // checks the switch, folder, mode, account and page, runs the command and answers
@@ -50,6 +54,16 @@ public:
     // The persons' assistant runs and the user's tools they use.
     AssistantRuns &assistants() const { return *m_assistants; }
 
+    // Where reviews are shown; without one, a request that needs review is declined.
+    void setReviewPresenter(ReviewPresenter *presenter) { m_presenter = presenter; }
+    // The companion window, once it can show reviews too.
+    void setCompanionReviews(CompanionReviews *companion) { m_companion = companion; }
+    void setReviewExpiry(std::chrono::milliseconds expiry) { m_reviewExpiry = expiry; }
+    // The companion window's answer for request `id`, shown for the person `personId`.
+    void decideCompanionReview(const QString &personId, const QString &id, bool allow);
+    // A review waits for the user's answer.
+    bool reviewPending() const;
+
 private:
     struct Request;
     using RequestPtr = std::shared_ptr<Request>;
@@ -61,6 +75,10 @@ private:
     // The answer to send, or nothing when the page is gone.
     QCoro::Task<std::optional<QJsonObject>> perform(RequestPtr request, DesktopCommand command);
     QCoro::Task<bool> confirmed(RequestPtr request);
+    // Shows the review and waits for the answer; false when declined, cancelled or expired.
+    QCoro::Task<bool> reviewed(RequestPtr request);
+    void showOnCompanion(const Request &request);
+    void clearCompanionReview(const QString &id);
     std::optional<QString> refusalBeforeRun(const Request &request) const;
     // One runner per kind of command.
     QCoro::Task<Result<QString>> execute(RequestPtr request, DesktopCommand command);
@@ -83,4 +101,13 @@ private:
     QSet<QString> m_seen;
     QMultiHash<QString, RequestPtr> m_voiceCancels;
     bool m_desktopChanging = false;
+    ReviewPresenter *m_presenter = nullptr;
+    CompanionReviews *m_companion = nullptr;
+    std::chrono::milliseconds m_reviewExpiry;
+    std::shared_ptr<CommandReview> m_pendingReview;
+    struct CompanionReview {
+        QString id;
+        QString personId;
+    };
+    std::optional<CompanionReview> m_companionReview;
 };
