@@ -1,5 +1,7 @@
 #include "computer/ai_tool_request.h"
 
+#include "config/json_value.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,15 +12,6 @@ const QString kNotJson = QStringLiteral(
 const QString kNotObject = QStringLiteral("olva-ai takes a JSON object.");
 const QString kBadPrompt = QStringLiteral("prompt is the instruction for the tool, up to 8000 characters.");
 
-// Any single JSON value, not only the objects and arrays QJsonDocument takes alone.
-std::optional<QJsonValue> jsonValue(const QString &text)
-{
-    QJsonParseError error;
-    const auto document = QJsonDocument::fromJson((u'[' + text + u']').toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || document.array().size() != 1)
-        return std::nullopt;
-    return document.array().first();
-}
 
 QString badTool()
 {
@@ -53,7 +46,7 @@ const AiTool *findAiTool(const QString &id)
 
 Result<AiToolRequest> AiToolRequest::parse(const QString &json)
 {
-    const auto value = jsonValue(json);
+    const auto value = readJsonValue(json);
     if (!value)
         return Failure{kNotJson};
     if (!value->isObject())

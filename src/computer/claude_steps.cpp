@@ -1,5 +1,7 @@
 #include "computer/claude_steps.h"
 
+#include "config/json_value.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -51,14 +53,12 @@ QString assistantSteps(const QJsonObject &event)
 
 QString ClaudeSteps::read(const QString &line)
 {
-    // Wrapped, so that a lone number or string counts as JSON too.
-    QJsonParseError error;
-    const auto document = QJsonDocument::fromJson((u'[' + line + u']').toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || document.array().size() != 1)
+    const auto value = readJsonValue(line);
+    if (!value)
         return line.trimmed().isEmpty() ? QString() : line + u'\n';
-    if (!document.array().first().isObject())
+    if (!value->isObject())
         return {};
-    const auto event = document.array().first().toObject();
+    const auto event = value->toObject();
     const auto type = event.value(QStringLiteral("type")).toString();
     if (type == u"assistant")
         return assistantSteps(event);

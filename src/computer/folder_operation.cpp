@@ -2,6 +2,7 @@
 
 #include "computer/folder_actions.h"
 #include "computer/folder_path.h"
+#include "config/json_value.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -28,17 +29,6 @@ constexpr std::array<std::pair<const char16_t *, FolderAction>, 8> kActions { {
     { u"pwd", FolderAction::pwd },
 } };
 
-// Any single JSON value; a failure carries the reader's own message.
-Result<QJsonValue> jsonValue(const QString &text)
-{
-    QJsonParseError error;
-    const auto document = QJsonDocument::fromJson((u'[' + text + u']').toUtf8(), &error);
-    if (error.error == QJsonParseError::NoError && document.array().size() == 1)
-        return document.array().first();
-    if (error.error == QJsonParseError::NoError)
-        error.error = QJsonParseError::IllegalValue;
-    return Failure{error.errorString()};
-}
 
 std::optional<FolderAction> actionFromName(const QString &name)
 {
@@ -146,7 +136,7 @@ QCoro::Task<Result<QString>> perform(
 
 Result<FolderOperation> FolderOperation::parse(const QString &json)
 {
-    const auto value = jsonValue(json);
+    const auto value = readJsonValue(json);
     if (!value)
         return Failure{value.error()};
     const auto object = value->toObject();

@@ -1,5 +1,7 @@
 #include "computer/terminal_step.h"
 
+#include "config/json_value.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,15 +25,6 @@ const QString kBadCommand = QStringLiteral("The command is too long.");
 const QString kNoCommand = QStringLiteral("run needs a command.");
 const QString kBadWait = QStringLiteral("wait is a number of seconds from 1 to 120.");
 
-// Any single JSON value, not only the objects and arrays QJsonDocument takes alone.
-std::optional<QJsonValue> jsonValue(const QString &text)
-{
-    QJsonParseError error;
-    const auto document = QJsonDocument::fromJson((u'[' + text + u']').toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || document.array().size() != 1)
-        return std::nullopt;
-    return document.array().first();
-}
 
 std::optional<TerminalOp> opFromName(const QJsonValue &value)
 {
@@ -54,7 +47,7 @@ bool absent(const QJsonValue &value) { return value.isUndefined() || value.isNul
 
 Result<TerminalStep> TerminalStep::parse(const QString &json)
 {
-    const auto value = jsonValue(json);
+    const auto value = readJsonValue(json);
     if (!value)
         return Failure{kNotJson};
     if (!value->isObject())
