@@ -115,15 +115,24 @@ TEST_F(AssistantRequestsTest, RefusalsAnswerOnceAndStartNothing)
     EXPECT_FALSE(QFile::exists(m_tools.path("claude") + ".ran"));
 }
 
-TEST_F(AssistantRequestsTest, EveryModeButPlanRunsWithoutReview)
+TEST_F(AssistantRequestsTest, OnlyEditsModeRunsWithoutReview)
 {
     m_tools.add("codex", "echo ok\n");
+    // No review strip here: a run that needs one is declined and never starts.
+    const struct {
+        WorkerMode mode;
+        const char *answer;
+    } cases[] = {
+        { WorkerMode::manual, "The terminal command was declined or its approval expired." },
+        { WorkerMode::auto_, "The terminal command was declined or its approval expired." },
+        { WorkerMode::edits, "Exit code: 0\nCodex CLI answered:\nok" },
+    };
     int n = 0;
-    for (const auto mode : { WorkerMode::manual, WorkerMode::auto_, WorkerMode::edits }) {
-        m_settings.setMode(kScope, kLabel, mode);
+    for (const auto &c : cases) {
+        m_settings.setMode(kScope, kLabel, c.mode);
         const auto id = QString("m%1").arg(++n);
         QCoro::waitFor(send(id, kCodex));
-        EXPECT_EQ(answer(id), "Exit code: 0\nCodex CLI answered:\nok") << n;
+        EXPECT_EQ(answer(id), c.answer) << n;
     }
 }
 
