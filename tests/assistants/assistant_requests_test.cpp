@@ -39,12 +39,7 @@ public:
     }
     QString answer(const QString &id) const
     {
-        QStringList found;
-        for (const auto &reply : m_page.replies) {
-            if (reply.id == id && reply.function == u"receiveTerminal")
-                found.append(reply.result.value("content").toString() + reply.result.value("error").toString());
-        }
-        return found.size() == 1 ? found.first() : QStringLiteral("%1 answers").arg(found.size());
+        return m_page.terminalAnswer(id);
     }
     qint64 childOf(const QString &tool) const
     {

@@ -66,12 +66,7 @@ public:
     }
     QString answer(const QString &id) const
     {
-        QStringList found;
-        for (const auto &reply : m_page.replies) {
-            if (reply.id == id && reply.function == u"receiveTerminal")
-                found.append(reply.result.value("content").toString() + reply.result.value("error").toString());
-        }
-        return found.size() == 1 ? found.first() : QStringLiteral("%1 answers").arg(found.size());
+        return m_page.terminalAnswer(id);
     }
     bool ran() const { return QFileInfo::exists(m_work.filePath("ran.txt")); }
 

@@ -34,12 +34,7 @@ public:
     // The one answer the page got for `id`: its content or its error.
     QString answer(const QString &id) const
     {
-        QStringList found;
-        for (const auto &reply : m_page.replies) {
-            if (reply.id == id && reply.function == u"receiveTerminal")
-                found.append(reply.result.value("content").toString() + reply.result.value("error").toString());
-        }
-        return found.size() == 1 ? found.first() : QStringLiteral("%1 answers").arg(found.size());
+        return m_page.terminalAnswer(id);
     }
     qsizetype repliesTo(const QString &id) const
     {

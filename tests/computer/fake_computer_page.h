@@ -4,6 +4,7 @@
 
 #include <QCoroTimer>
 #include <QList>
+#include <QStringList>
 
 #include <algorithm>
 #include <chrono>
@@ -55,4 +56,15 @@ public:
             replies.append({token, id, result, function});
     }
     QCoro::Task<> dispatchAssistantEvent(QString, QJsonObject) override { co_return; }
+
+    // The one "receiveTerminal" answer to `id`: its content or its error ("N answers" otherwise).
+    QString terminalAnswer(const QString &id) const
+    {
+        QStringList found;
+        for (const auto &reply : replies) {
+            if (reply.id == id && reply.function == u"receiveTerminal")
+                found.append(reply.result.value("content").toString() + reply.result.value("error").toString());
+        }
+        return found.size() == 1 ? found.first() : QStringLiteral("%1 answers").arg(found.size());
+    }
 };
