@@ -46,12 +46,10 @@ const AiTool *findAiTool(const QString &id)
 
 Result<AiToolRequest> AiToolRequest::parse(const QString &json)
 {
-    const auto value = readJsonValue(json);
-    if (!value)
-        return Failure{kNotJson};
-    if (!value->isObject())
-        return Failure{kNotObject};
-    const auto object = value->toObject();
+    const auto read = readJsonObject(json, kNotJson, kNotObject);
+    if (!read)
+        return Failure{read.error()};
+    const auto &object = *read;
     const auto tool = object.value(QStringLiteral("tool"));
     if (!tool.isString() || !findAiTool(tool.toString()))
         return Failure{badTool()};

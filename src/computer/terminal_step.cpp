@@ -47,12 +47,10 @@ bool absent(const QJsonValue &value) { return value.isUndefined() || value.isNul
 
 Result<TerminalStep> TerminalStep::parse(const QString &json)
 {
-    const auto value = readJsonValue(json);
-    if (!value)
-        return Failure{kNotJson};
-    if (!value->isObject())
-        return Failure{kNotObject};
-    const auto object = value->toObject();
+    const auto read = readJsonObject(json, kNotJson, kNotObject);
+    if (!read)
+        return Failure{read.error()};
+    const auto &object = *read;
     TerminalStep step;
     const auto op = opFromName(object.value(QLatin1String("op")));
     if (!op)

@@ -14,3 +14,13 @@ Result<QJsonValue> readJsonValue(const QString &text)
         error.error = QJsonParseError::IllegalValue;
     return Failure{error.errorString()};
 }
+
+Result<QJsonObject> readJsonObject(const QString &text, const QString &notJson, const QString &notObject)
+{
+    const auto value = readJsonValue(text);
+    if (!value)
+        return Failure{notJson};
+    if (!value->isObject())
+        return Failure{notObject};
+    return value->toObject();
+}
