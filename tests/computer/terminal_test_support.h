@@ -1,6 +1,7 @@
 #pragma once
 
 #include "computer/plain_terminal_text.h"
+#include "support/finish_task.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -88,16 +89,6 @@ inline bool promptDrawn(const QString &output)
 {
     const auto plain = plainTerminalText(output);
     return plain.endsWith(QStringLiteral("# ")) || plain.endsWith(QStringLiteral("$ "));
-}
-
-// Runs a task to its end on the event loop; for results that have no default value.
-template<typename T>
-T finish(QCoro::Task<T> task)
-{
-    std::optional<T> out;
-    const auto wrapper = [&]() -> QCoro::Task<> { out.emplace(co_await std::move(task)); };
-    QCoro::waitFor(wrapper());
-    return std::move(*out);
 }
 
 // Readable QString values in test failures.
