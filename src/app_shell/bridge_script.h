@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system_identity.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -16,7 +18,7 @@ struct BridgeValues {
     // (AppConfig::webOriginText()).
     QString webOrigin;
     QJsonObject copilotState;
-    QString platform = QStringLiteral("linux");
+    QString platform = QString::fromLatin1(platformName());
 };
 
 // The script that defines window.olvaDesktop, run in the page's main world after every

@@ -1,16 +1,9 @@
 #include "app_shell/web_profile.h"
 
+#include "platform/system_identity.h"
+
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
-
-const char *platformName()
-{
-#if defined(Q_OS_MACOS)
-    return "macos";
-#else
-    return "linux";
-#endif
-}
 
 QWebEngineProfile *createWebProfile(const QString &version, QObject *parent)
 {

@@ -8,6 +8,3 @@ class QWebEngineProfile;
 // restarts (Qt's default profile is off the record). The user agent gets
 // " OlvaApp/<version> (<platform>)" appended.
 QWebEngineProfile *createWebProfile(const QString &version, QObject *parent);
-
-// "macos" or "linux": the platform the bridge and the user agent name.
-const char *platformName();

@@ -1,14 +1,10 @@
 #include "computer/shell_launch.h"
 
+#include "platform/system_identity.h"
+
 #include <QFileInfo>
 
 namespace {
-#if defined(Q_OS_MACOS)
-const QString kFallbackLang = QStringLiteral("en_US.UTF-8");
-#else
-// Often the only UTF-8 locale generated on a Linux system.
-const QString kFallbackLang = QStringLiteral("C.UTF-8");
-#endif
 
 QProcessEnvironment terminalEnvironment(const QProcessEnvironment &env)
 {
@@ -16,7 +12,7 @@ QProcessEnvironment terminalEnvironment(const QProcessEnvironment &env)
     copy.insert(QStringLiteral("TERM"), QStringLiteral("xterm-256color"));
     copy.insert(QStringLiteral("COLORTERM"), QStringLiteral("truecolor"));
     copy.insert(QStringLiteral("TERM_PROGRAM"), QStringLiteral("Olva"));
-    copy.insert(QStringLiteral("LANG"), env.value(QStringLiteral("LANG"), kFallbackLang));
+    copy.insert(QStringLiteral("LANG"), env.value(QStringLiteral("LANG"), fallbackTerminalLang()));
     copy.remove(QStringLiteral("TERM_SESSION_ID"));
     return copy;
 }
