@@ -21,5 +21,7 @@ struct Client {
 };
 
 Client olvaClient(const QString &program);
+// A bare Qt WebEngine view of `windowSize` started like the client: the stack's limit.
+Client bareViewClient(const QString &program, QSize windowSize);
 // Chromium's app mode with a fresh profile and a window of `windowSize`.
 Client chromiumClient(const QString &program, QSize windowSize);

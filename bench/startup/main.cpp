@@ -1,8 +1,9 @@
-// olva-bench-startup: cold starts of olva and of Chromium's app mode on devplatform's
-// "/home", alternating, on the X display in DISPLAY. Prints one tab-separated row per
-// figure (name, olva, Chromium) with the median over the rounds; progress on stderr.
+// olva-bench-startup: cold starts of olva, of Chromium's app mode and of a bare Qt
+// WebEngine view on devplatform's "/home", alternating, on the X display in DISPLAY.
+// Prints one tab-separated row per figure (name, olva, Chromium, bare view) with the
+// median over the rounds; progress on stderr.
 //   olva-bench-startup [--rounds N] [--settle-ms N] [--olva PATH] [--chromium PATH|none]
-//                      [--devplatform PATH]
+//                      [--bare-view PATH|none] [--devplatform PATH]
 #include "startup/client_launch.h"
 #include "startup/map_watcher.h"
 #include "startup/startup_sample.h"
@@ -22,6 +23,7 @@ struct Options {
     int timeoutMs = 60000;
     QString olva;
     QString chromium;
+    QString bareView;
     QString devplatform;
 };
 
@@ -31,19 +33,21 @@ Options parseOptions(const QCoreApplication &app)
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption rounds(QStringLiteral("rounds"), QStringLiteral("Measured starts of each client."),
-                                    QStringLiteral("N"), QStringLiteral("5"));
+        QStringLiteral("N"), QStringLiteral("5"));
     const QCommandLineOption settle(QStringLiteral("settle-ms"), QStringLiteral("Wait after load before reading PSS."),
-                                    QStringLiteral("N"), QStringLiteral("2000"));
-    const QCommandLineOption olva(QStringLiteral("olva"), QStringLiteral("The client."), QStringLiteral("PATH"),
-                                  here + QStringLiteral("/olva"));
+        QStringLiteral("N"), QStringLiteral("2000"));
+    const QCommandLineOption olva(
+        QStringLiteral("olva"), QStringLiteral("The client."), QStringLiteral("PATH"), here + QStringLiteral("/olva"));
     const QCommandLineOption chromium(QStringLiteral("chromium"), QStringLiteral("Chromium, or none."),
-                                      QStringLiteral("PATH"), QStringLiteral("chromium"));
+        QStringLiteral("PATH"), QStringLiteral("chromium"));
+    const QCommandLineOption bareView(QStringLiteral("bare-view"), QStringLiteral("The bare view program, or none."),
+        QStringLiteral("PATH"), here + QStringLiteral("/olva-bench-bare-view"));
     const QCommandLineOption devplatform(QStringLiteral("devplatform"), QStringLiteral("The stand-in platform."),
-                                         QStringLiteral("PATH"), here + QStringLiteral("/olva-devplatform"));
-    parser.addOptions({rounds, settle, olva, chromium, devplatform});
+        QStringLiteral("PATH"), here + QStringLiteral("/olva-devplatform"));
+    parser.addOptions({ rounds, settle, olva, chromium, bareView, devplatform });
     parser.process(app);
-    return {qMax(1, parser.value(rounds).toInt()), parser.value(settle).toInt(), 60000, parser.value(olva),
-            parser.value(chromium), parser.value(devplatform)};
+    return { qMax(1, parser.value(rounds).toInt()), parser.value(settle).toInt(), 60000, parser.value(olva),
+        parser.value(chromium), parser.value(bareView), parser.value(devplatform) };
 }
 
 QString describe(const StartupSample &sample)
@@ -51,7 +55,7 @@ QString describe(const StartupSample &sample)
     const auto ms = [](const std::optional<double> &value) { return bench::formatMs(value.value_or(qQNaN())); };
     return QStringLiteral("frame %1, /home %2, load %3, PSS %4 in %5 processes")
         .arg(ms(sample.firstFrameMs), ms(sample.homeRequestMs), ms(sample.loadMs),
-             bench::formatMiB(sample.pssKib.value_or(qQNaN())))
+            bench::formatMiB(sample.pssKib.value_or(qQNaN())))
         .arg(sample.processes);
 }
 
@@ -68,14 +72,13 @@ QString medianOf(const Samples &samples, std::optional<double> StartupSample::*f
     return memory ? bench::formatMiB(middle) : bench::formatMs(middle);
 }
 
-void printFigures(const QList<Client> &clients, const QList<Samples> &samples, int rounds)
+// Columns in a fixed order (olva, Chromium, bare view); a client left out prints "—".
+void printFigures(const QList<std::optional<Client>> &clients, const QList<Samples> &samples, int rounds)
 {
     const auto row = [&](const QString &figure, std::optional<double> StartupSample::*member, bool memory = false) {
         QStringList values;
         for (qsizetype i = 0; i < clients.size(); ++i)
-            values.append(medianOf(samples[i], member, memory));
-        while (values.size() < 2)
-            values.append(QStringLiteral("—"));
+            values.append(clients[i] ? medianOf(samples[i], member, memory) : QStringLiteral("—"));
         bench::printRow(figure.arg(rounds), values);
     };
     row(QStringLiteral("Start-up: first frame (window mapped), median of %1"), &StartupSample::firstFrameMs);
@@ -96,17 +99,26 @@ QCoro::Task<int> runBench(Options options)
         std::fprintf(stderr, "olva-bench-startup: needs an X display (run it under xvfb-run)\n");
         co_return 1;
     }
-    QList<Client> clients{olvaClient(options.olva)};
+    const QSize windowSize(1320, 860);
+    QList<std::optional<Client>> clients { olvaClient(options.olva), std::nullopt, std::nullopt };
     if (options.chromium != u"none")
-        clients.append(chromiumClient(options.chromium, QSize(1320, 860)));
+        clients[1] = chromiumClient(options.chromium, windowSize);
+    if (options.bareView != u"none")
+        clients[2] = bareViewClient(options.bareView, windowSize);
+    QList<qsizetype> measured;
+    for (qsizetype i = 0; i < clients.size(); ++i) {
+        if (clients[i])
+            measured.append(i);
+    }
     QList<Samples> samples(clients.size());
     // Round 0 warms the disk cache and is not counted; the order alternates.
     for (int round = 0; round <= options.rounds; ++round) {
-        for (qsizetype n = 0; n < clients.size(); ++n) {
-            const auto i = round % 2 ? clients.size() - 1 - n : n;
-            const auto sample = co_await measureStartup(clients[i], server, watcher, options.settleMs, options.timeoutMs);
-            std::fprintf(stderr, "%s %d, %s: %s\n", round ? "round" : "warm-up", round, qPrintable(clients[i].name),
-                         qPrintable(describe(sample)));
+        for (qsizetype n = 0; n < measured.size(); ++n) {
+            const auto i = measured[round % 2 ? measured.size() - 1 - n : n];
+            const auto sample
+                = co_await measureStartup(*clients[i], server, watcher, options.settleMs, options.timeoutMs);
+            std::fprintf(stderr, "%s %d, %s: %s\n", round ? "round" : "warm-up", round, qPrintable(clients[i]->name),
+                qPrintable(describe(sample)));
             if (round > 0)
                 samples[i].append(sample);
         }
