@@ -55,7 +55,7 @@ std::optional<QString> ComputerSettings::folder(const QString &key) const
 std::optional<PersonWorktree> ComputerSettings::worktree(const QString &key) const
 {
     const auto stored = m_store.stringListValue(kWorktreePrefix + key);
-    if (!stored || stored->size() != 2 || !QFileInfo::exists(stored->at(0)))
+    if (!stored || stored->size() != 2 || !QFileInfo(stored->at(0)).isDir())
         return std::nullopt;
     return PersonWorktree{stored->at(1), stored->at(0)};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "computer/person_worktree.h"
 #include "computer/worker_mode.h"
 
 #include <QObject>
@@ -8,13 +9,6 @@
 #include <optional>
 
 class PreferencesStore;
-
-// A person's own git worktree inside its granted folder's repository.
-struct PersonWorktree final {
-    QString branch;
-    QString directory;
-    bool operator==(const PersonWorktree &) const = default;
-};
 
 // Every persistent decision about what digital people may do on this computer: the
 // global switch and, per person, a granted folder, an optional worktree and a mode.
@@ -36,7 +30,7 @@ public:
     void setEnabled(bool value);
 
     std::optional<QString> folder(const QString &key) const;
-    // Only while the stored directory exists on disk.
+    // Only while the stored path is a directory on disk.
     std::optional<PersonWorktree> worktree(const QString &key) const;
     // The worktree's directory when there is a folder and a worktree, else the folder.
     std::optional<QString> directory(const QString &key) const;

@@ -4,6 +4,7 @@
 #include "support/test_env.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -72,6 +73,13 @@ TEST_F(ComputerSettingsTest, VanishedWorktreeFallsBackToTheFolder)
     EXPECT_FALSE(m_settings.worktree(key()));
     EXPECT_EQ(m_settings.directory(key()), m_folder.path());
     EXPECT_EQ(m_store.stringListValue(QStringLiteral("computer.personWorktree.") + key()), stored);
+
+    // A regular file where the worktree was is no worktree either.
+    QFile file(worktree.path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_FALSE(m_settings.worktree(key()));
+    EXPECT_EQ(m_settings.directory(key()), m_folder.path());
 }
 
 TEST_F(ComputerSettingsTest, SwitchOffKeepsGrantsButWithdrawsAccess)
