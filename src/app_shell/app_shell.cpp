@@ -3,6 +3,7 @@
 #include "app_shell/bridge_script.h"
 #include "app_shell/command_strip.h"
 #include "app_shell/native_channel.h"
+#include "app_shell/native_draft_prompts.h"
 #include "app_shell/offline_view.h"
 #include "app_shell/page_scripts.h"
 #include "app_shell/progress_line.h"
@@ -13,6 +14,7 @@
 #include "app_shell/web_message_dispatcher.h"
 #include "app_shell/web_profile.h"
 #include "computer/agent_terminals.h"
+#include "computer/chat_draft_requests.h"
 #include "computer/computer_settings.h"
 #include "computer/desktop_requests.h"
 #include "computer/live_shell.h"
@@ -53,6 +55,18 @@ QCoro::Task<> handleTerminalMessage(QPointer<DesktopRequests> requests, Terminal
     if (requests)
         co_await requests->runTerminal(message.page, message.id, message.worker, message.scope, message.command,
                                        message.reason);
+}
+
+QCoro::Task<> handleSystemSpecsMessage(QPointer<ChatDraftRequests> requests, SystemSpecsMessage message)
+{
+    if (requests)
+        co_await requests->readSpecs(message.page, message.id);
+}
+
+QCoro::Task<> handleTextFileMessage(QPointer<ChatDraftRequests> requests, ChooseTextFileMessage message)
+{
+    if (requests)
+        co_await requests->chooseTextFile(message.page, message.id);
 }
 
 QString webChannelLibrary()
@@ -141,6 +155,24 @@ void AppShell::setUpComputer()
             if (requests)
                 requests->cancel(id);
         });
+    setUpChatDraft();
+}
+
+void AppShell::setUpChatDraft()
+{
+    m_draftPrompts = new NativeDraftPrompts(this, this);
+    auto bringForward = [this] {
+        if (!m_shell)
+            return false;
+        m_shell->showWindow();
+        return true;
+    };
+    m_chatDraft = new ChatDraftRequests(*m_pageHost, m_computerSettings, *m_desktopRequests, *m_draftPrompts,
+                                        std::move(bringForward), this);
+    const QPointer requests(m_chatDraft);
+    m_dispatcher->setChatDraftHandlers(
+        [requests](SystemSpecsMessage message) { return handleSystemSpecsMessage(requests, std::move(message)); },
+        [requests](ChooseTextFileMessage message) { return handleTextFileMessage(requests, std::move(message)); });
 }
 
 void AppShell::onComputerSettingsChanged()

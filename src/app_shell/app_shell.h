@@ -12,11 +12,13 @@
 #include <QWidget>
 
 class AgentTerminals;
+class ChatDraftRequests;
 class CommandStrip;
 class ComputerSettings;
 class DesktopRequests;
 class DesktopSettings;
 class LiveShell;
+class NativeDraftPrompts;
 class NativeChannel;
 class OfflineView;
 class ProgressLine;
@@ -77,6 +79,7 @@ public:
     DesktopRequests &desktopRequests() const { return *m_desktopRequests; }
     CommandStrip &commandStrip() const { return *m_commandStrip; }
     AgentTerminals &agentTerminals() const { return *m_agentTerminals; }
+    ChatDraftRequests &chatDraftRequests() const { return *m_chatDraft; }
     const AppConfig &config() const { return m_config; }
     const NavigationPolicy &policy() const { return m_policy; }
     bool loaded() const { return m_loaded; }
@@ -94,6 +97,7 @@ Q_SIGNALS:
 private:
     void installChannel();
     void setUpComputer();
+    void setUpChatDraft();
     void onComputerSettingsChanged();
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void onLoadStarted();
@@ -134,6 +138,8 @@ private:
     LiveShell *m_liveShell = nullptr;
     DesktopRequests *m_desktopRequests = nullptr;
     CommandStrip *m_commandStrip = nullptr;
+    NativeDraftPrompts *m_draftPrompts = nullptr;
+    ChatDraftRequests *m_chatDraft = nullptr;
     Splash *m_splash = nullptr;
     ProgressLine *m_progressLine = nullptr;
     SignInNotice *m_signInNotice = nullptr;

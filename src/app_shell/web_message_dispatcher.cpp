@@ -104,3 +104,15 @@ void WebMessageDispatcher::handle(const CopilotCredentialsAnswer &message)
 {
     m_app.pageHost().completeCredentialsRequest(message.id, message.credentials);
 }
+
+void WebMessageDispatcher::handle(const SystemSpecsMessage &message)
+{
+    if (m_systemSpecsHandler)
+        runCaught(m_systemSpecsHandler, message);
+}
+
+void WebMessageDispatcher::handle(const ChooseTextFileMessage &message)
+{
+    if (m_textFileHandler)
+        runCaught(m_textFileHandler, message);
+}

@@ -22,6 +22,8 @@ public:
     using TerminalHandler = std::function<QCoro::Task<>(TerminalMessage)>;
     using CancelHandler = std::function<void(const QString &id)>;
     using CopilotHandler = std::function<void(const CopilotMessage &)>;
+    using SystemSpecsHandler = std::function<QCoro::Task<>(SystemSpecsMessage)>;
+    using TextFileHandler = std::function<QCoro::Task<>(ChooseTextFileMessage)>;
 
     WebMessageDispatcher(AppShell &app, QObject *parent = nullptr);
 
@@ -32,6 +34,11 @@ public:
         m_cancelHandler = std::move(cancel);
     }
     void setCopilotHandler(CopilotHandler handler) { m_copilotHandler = std::move(handler); }
+    void setChatDraftHandlers(SystemSpecsHandler specs, TextFileHandler textFile)
+    {
+        m_systemSpecsHandler = std::move(specs);
+        m_textFileHandler = std::move(textFile);
+    }
     void onWebMessage(const QString &text);
 
 private:
@@ -42,6 +49,8 @@ private:
     void handle(const EnvironmentScopeAnswer &message);
     void handle(const CopilotCredentialsAnswer &message);
     void handle(const CopilotMessage &message);
+    void handle(const SystemSpecsMessage &message);
+    void handle(const ChooseTextFileMessage &message);
     template<typename Message>
     void handle(const Message &) {}  // kinds whose features have not landed: dropped
     QCoro::Task<> drainShellQueue();
@@ -51,6 +60,8 @@ private:
     TerminalHandler m_terminalHandler;
     CancelHandler m_cancelHandler;
     CopilotHandler m_copilotHandler;
+    SystemSpecsHandler m_systemSpecsHandler;
+    TextFileHandler m_textFileHandler;
     QQueue<ShellMessage> m_shellQueue;
     bool m_draining = false;
 };
