@@ -19,18 +19,24 @@ namespace {
 // /tmp is shared on Linux: downloads go below the user's own cache folder.
 std::unique_ptr<UpdateInstaller> updateInstaller()
 {
-    return std::make_unique<LinuxFolderInstaller>(QCoreApplication::applicationFilePath(),
-                                                  QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+    return std::make_unique<LinuxFolderInstaller>(
+        QCoreApplication::applicationFilePath(), QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
 }
 } // namespace
+#include "computer/host_tools.h"
 #include "platform/linux/desktop_url_opener.h"
 #include "platform/linux/freedesktop_notifier.h"
+#include "platform/linux/linux_capture_channel.h"
 #include "platform/linux/system_tray.h"
 #include "platform/linux/xcb_global_hotkeys.h"
 using NotifierImpl = FreedesktopNotifier;
 using UrlOpenerImpl = DesktopUrlOpener;
 using TrayImpl = SystemTray;
 using GlobalHotkeysImpl = XcbGlobalHotkeys;
+std::unique_ptr<CaptureChannel> captureChannel()
+{
+    return std::make_unique<LinuxCaptureChannel>(createHostTools());
+}
 const QStringList kPrivateApps { QStringLiteral("KeePassXC"), QStringLiteral("Seahorse"),
     QStringLiteral("KWalletManager"), QStringLiteral("Secrets") };
 #endif
@@ -42,6 +48,7 @@ std::unique_ptr<PlatformServices> createPlatformServices()
     services->opener = std::make_unique<UrlOpenerImpl>();
     services->tray = std::make_unique<TrayImpl>();
     services->hotkeys = std::make_unique<GlobalHotkeysImpl>();
+    services->capture = captureChannel();
     services->privateApps = kPrivateApps;
     return services;
 }

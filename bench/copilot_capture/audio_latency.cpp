@@ -1,0 +1,153 @@
+#include "audio_latency.h"
+
+#include "computer/host_tools.h"
+#include "platform/linux/linux_capture_channel.h"
+#include "support/bench_clock.h"
+
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
+#include <QWebSocket>
+#include <QWebSocketServer>
+#include <QtEndian>
+
+#include <sys/resource.h>
+
+namespace {
+constexpr int kRate = 16000;
+constexpr int kBurstEveryMs = 1000;
+constexpr int kBurstMs = 60;
+constexpr qint16 kBurstLevel = 12000;
+// A chunk counts as carrying the burst above this level in the system channel.
+constexpr int kDetectLevel = 4000;
+
+// Runs the event loop for `ms`, or until `done` holds.
+void runFor(
+    int ms, const std::function<bool()> &done = [] { return false; })
+{
+    const auto until = bench::nowNs() + qint64(ms) * 1000000;
+    while (!done() && bench::nowNs() < until) {
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+double cpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+}
+
+bool loudInSystem(const QByteArray &chunk)
+{
+    for (qsizetype at = 2; at + 2 <= chunk.size(); at += 4) {
+        if (std::abs(int(qFromLittleEndian<qint16>(chunk.constData() + at))) > kDetectLevel)
+            return true;
+    }
+    return false;
+}
+
+// Feeds pacat in real time: silence, and a square-wave burst every second.
+class Player final {
+public:
+    Player()
+    {
+        m_pacat.start(QStringLiteral("pacat"),
+            { QStringLiteral("--playback"), QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+                QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=10") });
+        m_pacat.waitForStarted();
+        m_start = bench::nowNs();
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { feed(); });
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.start(5);
+    }
+    ~Player()
+    {
+        m_pacat.closeWriteChannel();
+        m_pacat.kill();
+        m_pacat.waitForFinished(2000);
+    }
+    // When the latest burst was written, if one is waiting to be seen.
+    std::optional<qint64> pendingBurst;
+
+private:
+    void feed()
+    {
+        const qint64 due = (bench::nowNs() - m_start) * kRate / 1000000000;
+        QByteArray samples;
+        for (; m_written < due; ++m_written) {
+            const auto inCycle = m_written % (kRate * kBurstEveryMs / 1000);
+            const bool burst = m_written > kRate && inCycle < kRate * kBurstMs / 1000;
+            if (burst && inCycle == 0)
+                m_burstStarts = true;
+            const qint16 value = burst ? qint16((m_written / 20) % 2 ? kBurstLevel : -kBurstLevel) : 0;
+            char bytes[2];
+            qToLittleEndian<qint16>(value, bytes);
+            samples.append(bytes, 2);
+        }
+        m_pacat.write(samples);
+        if (m_burstStarts) {
+            m_burstStarts = false;
+            pendingBurst = bench::nowNs();
+        }
+    }
+
+    QProcess m_pacat;
+    QTimer m_timer;
+    qint64 m_start = 0;
+    qint64 m_written = 0;
+    bool m_burstStarts = false;
+};
+} // namespace
+
+AudioFigures measureAudio(int seconds)
+{
+    AudioFigures figures;
+    QWebSocketServer server(QStringLiteral("bench"), QWebSocketServer::NonSecureMode);
+    server.listen(QHostAddress::LocalHost, 0);
+    QList<qint64> sentAt;
+    QObject::connect(&server, &QWebSocketServer::newConnection, &server, [&] {
+        auto *peer = server.nextPendingConnection();
+        QObject::connect(peer, &QWebSocket::binaryMessageReceived, peer, [&](const QByteArray &chunk) {
+            const auto now = bench::nowNs();
+            if (!sentAt.isEmpty() && loudInSystem(chunk)) {
+                figures.toSocketMs.append(bench::msBetween(sentAt.first(), now));
+                sentAt.removeFirst();
+            }
+        });
+    });
+    QWebSocket client;
+    client.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(server.serverPort())));
+    runFor(5000, [&] { return client.state() == QAbstractSocket::ConnectedState; });
+
+    LinuxCaptureChannel channel { createHostTools() };
+    Player player;
+    channel.listen([&](const QString &name, const QVariant &event) {
+        if (name != capture_channels::audio)
+            return;
+        const auto chunk = event.toByteArray();
+        const auto now = bench::nowNs();
+        ++figures.chunks;
+        if (player.pendingBurst && loudInSystem(chunk)) {
+            figures.toChunkMs.append(bench::msBetween(*player.pendingBurst, now));
+            sentAt.append(*player.pendingBurst);
+            figures.chunkToSocketMs.append(0);
+            player.pendingBurst.reset();
+        }
+        client.sendBinaryMessage(chunk);
+    });
+    const QVariantMap both { { QStringLiteral("mic"), true }, { QStringLiteral("system"), true } };
+    channel.invoke(QStringLiteral("startAudio"), both);
+    const auto cpuStart = cpuSeconds();
+    const auto wallStart = bench::nowNs();
+    runFor(seconds * 1000);
+    figures.seconds = bench::msBetween(wallStart, bench::nowNs()) / 1000;
+    figures.cpuPercent = 100 * (cpuSeconds() - cpuStart) / figures.seconds;
+    channel.invoke(QStringLiteral("stopAudio"), {});
+    for (qsizetype i = 0; i < figures.toSocketMs.size() && i < figures.toChunkMs.size(); ++i)
+        figures.chunkToSocketMs[i] = figures.toSocketMs[i] - figures.toChunkMs[i];
+    figures.chunkToSocketMs.resize(std::min(figures.toSocketMs.size(), figures.chunkToSocketMs.size()));
+    return figures;
+}
