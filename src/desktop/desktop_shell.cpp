@@ -414,6 +414,18 @@ void DesktopShell::copilotFromTray(const QString &action)
     }
 }
 
+void DesktopShell::copilotFromMenu(const QString &action)
+{
+    if (!m_copilotPage)
+        return;
+    if (action == u"settings") {
+        showWindow();
+        m_copilotPage->openSettings(QStringLiteral("capture"));
+        return;
+    }
+    m_copilotPage->act(action, {}, {}, {}, {});
+}
+
 void DesktopShell::turnOnFloatingPerson() { }
 
 void DesktopShell::toggleFloatingPerson() { }

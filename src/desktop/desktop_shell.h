@@ -82,6 +82,11 @@ public:
     void requestPermission(const QString &permission);
     CopilotSettings *copilotSettings() const { return m_copilotSettings.get(); }
     CopilotController *copilot() const { return m_copilot.get(); }
+    // The application menu's Copilot items: "toggle", "overlay", "session", or
+    // "settings" for the Copilot settings page.
+    void copilotFromMenu(const QString &action);
+    // The application menu's "Show or hide floating person".
+    void toggleFloatingPersonFromMenu() { toggleFloatingPerson(); }
     // Writes or removes the login item; failures leave it as it was, silently.
     void setLaunchAtLogin(bool on);
 

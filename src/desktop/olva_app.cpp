@@ -1,10 +1,13 @@
 #include "desktop/olva_app.h"
 
 #include "app_shell/app_shell.h"
+#include "config/preferences_store.h"
+#include "desktop/about_box.h"
+#include "desktop/app_menus.h"
+#include "desktop/desktop_settings.h"
 #include "desktop/desktop_shell.h"
 #include "desktop/main_window.h"
-#include "config/preferences_store.h"
-#include "desktop/desktop_settings.h"
+#include "platform/url_opener.h"
 #include "updater/updater.h"
 
 #include <QTimer>
@@ -18,7 +21,10 @@ QCoro::Task<> flushPreferences(PreferencesStore *store)
 } // namespace
 
 OlvaApp::OlvaApp(DesktopSettings &settings, Updater &updater, AppConfig config, DesktopShell &shell, UrlOpener &opener)
-    : m_settings(settings), m_updater(updater), m_shell(shell)
+    : m_settings(settings)
+    , m_updater(updater)
+    , m_shell(shell)
+    , m_opener(opener)
 {
     m_appShell = new AppShell(settings, std::move(config), &shell, opener, shell.window());
     shell.window()->setContent(m_appShell);
@@ -43,8 +49,10 @@ void OlvaApp::start(const QString &launchLink)
             app->checkForUpdates();
     };
     calls.installHeldUpdate = [updater = &m_updater] { return updater->install(false); };
+    calls.openPreferences = [this] { showPreferences(false); };
     m_shell.setAppCalls(std::move(calls));
     wireUpdater();
+    installMenus();
     m_appShell->setUp(launchLink);
     // A zero timer fires once the event loop runs, after the first paint has been
     // queued; the shell then sets up tray, hotkeys and notifications.
@@ -66,4 +74,62 @@ void OlvaApp::wireUpdater()
         else
             QCoreApplication::exit(0);
     });
+}
+
+void OlvaApp::installMenus()
+{
+    QPointer<AppShell> app(m_appShell);
+    QPointer<DesktopShell> shell(&m_shell);
+    const auto onApp = [app](void (AppShell::*call)()) {
+        return [app, call] {
+            if (app)
+                (app->*call)();
+        };
+    };
+    const auto onShell = [shell](auto call) {
+        return [shell, call] {
+            if (shell)
+                call(*shell);
+        };
+    };
+    MenuActions actions;
+    actions.navigate = [app](const QString &path) {
+        if (app)
+            app->navigate(path);
+    };
+    actions.editCommand = [app](const QString &command) {
+        if (app)
+            app->execCommand(command);
+    };
+    actions.reload = onApp(&AppShell::reload);
+    actions.back = onApp(&AppShell::back);
+    actions.forward = onApp(&AppShell::forward);
+    actions.quit = onApp(&AppShell::quit);
+    actions.checkForUpdates = onApp(&AppShell::checkForUpdates);
+    actions.toggleFullScreen = onShell([](DesktopShell &s) {
+        auto *window = s.window();
+        window->isFullScreen() ? window->showNormal() : window->showFullScreen();
+    });
+    actions.closeWindow = onShell([](DesktopShell &s) { s.onWindowClose(); });
+    actions.toggleFloatingPerson = onShell([](DesktopShell &s) { s.toggleFloatingPersonFromMenu(); });
+    actions.talk = onShell([](DesktopShell &s) { s.startVoice(); });
+    actions.copilotSettings = onShell([](DesktopShell &s) { s.copilotFromMenu(QStringLiteral("settings")); });
+    actions.copilot = [shell](const QString &action) {
+        if (shell)
+            shell->copilotFromMenu(action);
+    };
+    actions.preferences = [this](bool computerOnly) { showPreferences(computerOnly); };
+    actions.openExternal = [opener = &m_opener](const QUrl &url) { opener->openExternal(url); };
+    actions.about = [shell, version = m_appShell->config().version] {
+        if (shell)
+            showAboutBox(shell->window(), version);
+    };
+    actions.siteOrigin = m_appShell->config().siteOrigin;
+    m_menus = new AppMenus(olvaMenus(actions), actions, m_shell.window());
+}
+
+void OlvaApp::showPreferences(bool computerOnly)
+{
+    Q_UNUSED(computerOnly)
+    m_shell.showWindow();
 }

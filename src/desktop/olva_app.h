@@ -1,13 +1,13 @@
 #pragma once
 
+#include "app_shell/app_shell.h"
 #include "config/app_config.h"
 
 #include <QObject>
 #include <QPointer>
 
-#include "app_shell/app_shell.h"
-
 class DesktopSettings;
+class AppMenus;
 class DesktopShell;
 class Updater;
 class UrlOpener;
@@ -24,12 +24,18 @@ public:
 
     void start(const QString &launchLink);
     AppShell *appShell() const { return m_appShell; }
+    AppMenus *menus() const { return m_menus; }
+    // The preferences dialog, full or environment-only; one at a time.
+    void showPreferences(bool computerOnly);
 
 private:
     void wireUpdater();
+    void installMenus();
 
     DesktopSettings &m_settings;
     Updater &m_updater;
     DesktopShell &m_shell;
+    UrlOpener &m_opener;
+    AppMenus *m_menus = nullptr;
     QPointer<AppShell> m_appShell;
 };

@@ -37,6 +37,10 @@ QPushButton#text { background: transparent; color: #9AA0C3; border: none; paddin
 QPushButton#text:hover { color: #EEF0FF; }
 QDialog, QMenu { background: #151935; }
 QMenu::item:selected { background: #4B57E8; }
+QMenu::item:disabled { color: #9AA0C3; }
+QMenuBar { background: #0B0E1F; color: #EEF0FF; }
+QMenuBar::item { background: transparent; padding: 4px 10px; }
+QMenuBar::item:selected { background: #15193A; }
 )");
     return {palette, sheet};
 }
