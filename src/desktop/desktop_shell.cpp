@@ -426,6 +426,12 @@ void DesktopShell::copilotFromMenu(const QString &action)
     m_copilotPage->act(action, {}, {}, {}, {});
 }
 
+QCoro::Task<bool> DesktopShell::setFloatingPerson(bool on)
+{
+    // Until the companion lands nothing can be shown; hiding nothing always works.
+    co_return !on;
+}
+
 void DesktopShell::turnOnFloatingPerson() { }
 
 void DesktopShell::toggleFloatingPerson() { }

@@ -87,6 +87,9 @@ public:
     void copilotFromMenu(const QString &action);
     // The application menu's "Show or hide floating person".
     void toggleFloatingPersonFromMenu() { toggleFloatingPerson(); }
+    // The preferences' "Floating Olva" switch; false when the person could not be
+    // shown or hidden.
+    QCoro::Task<bool> setFloatingPerson(bool on);
     // Writes or removes the login item; failures leave it as it was, silently.
     void setLaunchAtLogin(bool on);
 

@@ -2,11 +2,14 @@
 
 #include "app_shell/app_shell.h"
 #include "config/preferences_store.h"
+#include "copilot/copilot_settings.h"
 #include "desktop/about_box.h"
 #include "desktop/app_menus.h"
 #include "desktop/desktop_settings.h"
 #include "desktop/desktop_shell.h"
+#include "desktop/launch_at_login.h"
 #include "desktop/main_window.h"
+#include "desktop/preferences_dialog.h"
 #include "platform/url_opener.h"
 #include "updater/updater.h"
 
@@ -17,6 +20,14 @@ QCoro::Task<> flushPreferences(PreferencesStore *store)
 {
     store->flush();
     co_return;
+}
+
+// A coroutine of its own, not a capturing lambda: its frame must not refer to a closure.
+QCoro::Task<bool> setFloatingPerson(QPointer<DesktopShell> shell, bool on)
+{
+    if (!shell)
+        co_return false;
+    co_return co_await shell->setFloatingPerson(on);
 }
 } // namespace
 
@@ -128,8 +139,46 @@ void OlvaApp::installMenus()
     m_menus = new AppMenus(olvaMenus(actions), actions, m_shell.window());
 }
 
-void OlvaApp::showPreferences(bool computerOnly)
+void OlvaApp::showPreferences(bool computerOnly, std::optional<QString> workerId, std::optional<QString> name)
 {
-    Q_UNUSED(computerOnly)
     m_shell.showWindow();
+    if (m_preferencesOpen && m_preferences) {
+        // Kept above the window just brought forward.
+        m_preferences->raise();
+        m_preferences->activateWindow();
+    }
+    if (m_preferencesOpen || !m_appShell)
+        return;
+    QPointer<DesktopShell> shell(&m_shell);
+    PreferencesDialog::Calls calls;
+    calls.hasShell = true;
+    calls.launchAtLogin = [] { return LaunchAtLogin(AppConfig::instance().appId).isEnabled(); };
+    calls.setLaunchAtLogin = [shell](bool on) {
+        if (shell)
+            shell->setLaunchAtLogin(on);
+    };
+    calls.applyVoiceShortcut = [shell] {
+        if (shell)
+            shell->applyVoiceShortcut();
+    };
+    calls.setFloatingPerson = [shell](bool on) { return setFloatingPerson(shell, on); };
+    if (m_shell.copilotSettings()) {
+        calls.openCopilotSettings = [shell] {
+            if (shell)
+                shell->copilotFromMenu(QStringLiteral("settings"));
+        };
+    }
+    if (m_environmentSection && m_appShell->computerSettings()) {
+        calls.environmentSection = [section = m_environmentSection, workerId, name](
+                                       QWidget *parent) { return section(parent, workerId, name); };
+    }
+    auto *dialog = new PreferencesDialog(
+        m_settings, &m_updater, m_appShell->config().version, computerOnly, std::move(calls), m_shell.window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    m_preferencesOpen = true;
+    m_preferences = dialog;
+    connect(dialog, &QDialog::finished, this, [this] { m_preferencesOpen = false; });
+    connect(dialog, &QObject::destroyed, this, [this] { m_preferencesOpen = false; });
+    dialog->open();
 }

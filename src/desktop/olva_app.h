@@ -6,9 +6,13 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+#include <optional>
+
 class DesktopSettings;
 class AppMenus;
 class DesktopShell;
+class PreferencesDialog;
 class Updater;
 class UrlOpener;
 
@@ -25,8 +29,16 @@ public:
     void start(const QString &launchLink);
     AppShell *appShell() const { return m_appShell; }
     AppMenus *menus() const { return m_menus; }
-    // The preferences dialog, full or environment-only; one at a time.
-    void showPreferences(bool computerOnly);
+    // The computer environment section of the preferences, for a person (by id and
+    // name) or for the current one.
+    using EnvironmentSection = std::function<QWidget *(
+        QWidget *parent, const std::optional<QString> &workerId, const std::optional<QString> &name)>;
+
+    // The preferences dialog, full or environment-only for a person; one at a time.
+    void showPreferences(
+        bool computerOnly, std::optional<QString> workerId = std::nullopt, std::optional<QString> name = std::nullopt);
+    // Who builds the environment section; without one the dialogs leave it out.
+    void setEnvironmentSection(EnvironmentSection section) { m_environmentSection = std::move(section); }
 
 private:
     void wireUpdater();
@@ -37,5 +49,8 @@ private:
     DesktopShell &m_shell;
     UrlOpener &m_opener;
     AppMenus *m_menus = nullptr;
+    bool m_preferencesOpen = false;
+    QPointer<PreferencesDialog> m_preferences;
+    EnvironmentSection m_environmentSection;
     QPointer<AppShell> m_appShell;
 };

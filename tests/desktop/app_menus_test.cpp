@@ -6,6 +6,8 @@
 #include "desktop/desktop_shell.h"
 #include "desktop/main_window.h"
 #include "desktop/olva_app.h"
+#include "desktop/preferences_dialog.h"
+#include "desktop/switch_row.h"
 #include "e2e/devplatform_process.h"
 #include "platform/fakes/fake_global_hotkeys.h"
 #include "private_session.h"
@@ -169,5 +171,49 @@ TEST_F(AppMenusTest, CopyCopiesTheSelectedPageText)
     item("Edit", "Copy")->trigger();
     EXPECT_TRUE(waitUntil([&] { return QGuiApplication::clipboard()->text() == selected; }))
         << QGuiApplication::clipboard()->text().toStdString();
+}
+QList<PreferencesDialog *> dialogsOf(QWidget *window)
+{
+    QList<PreferencesDialog *> open;
+    for (auto *dialog : window->findChildren<PreferencesDialog *>()) {
+        if (dialog->isVisible())
+            open << dialog;
+    }
+    return open;
+}
+
+TEST_F(AppMenusTest, TwoQuickSettingsOpenOneDialogWhoseSwitchesTakeEffect)
+{
+    item("File", "Settings…")->trigger();
+    item("File", "Settings…")->trigger();
+    ASSERT_TRUE(waitUntil([&] { return dialogsOf(shell->window()).size() == 1; }));
+    QTest::qWait(200);
+    ASSERT_EQ(dialogsOf(shell->window()).size(), 1);
+    auto *dialog = dialogsOf(shell->window()).first();
+    EXPECT_EQ(dialog->windowTitle(), "Settings");
+    EXPECT_TRUE(dialog->isModal());
+    ASSERT_TRUE(
+        waitUntil([&] { return shell->app() && hotkeys->isRegistered(DesktopShell::voiceHotKey().identifier); }));
+
+    if (const auto dir = qEnvironmentVariable("OLVA_PREFERENCES_SCREENSHOTS"); !dir.isEmpty()) {
+        QTest::qWait(600);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(dir + "/preferences-settings.png");
+    }
+    QTest::mouseClick(dialog->row("Voice shortcut")->toggle(), Qt::LeftButton);
+    EXPECT_FALSE(hotkeys->isRegistered(DesktopShell::voiceHotKey().identifier)) << "the grab is released at once";
+    const auto entry = home.configHome() + "/autostart/" + AppConfig::instance().appId + ".desktop";
+    EXPECT_FALSE(QFile::exists(entry));
+    QTest::mouseClick(dialog->row("Open Olva when I sign in to this computer")->toggle(), Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(entry)) << entry.toStdString();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return dialogsOf(shell->window()).isEmpty(); }));
+
+    item("Computer", "Environment…")->trigger();
+    ASSERT_TRUE(waitUntil([&] { return dialogsOf(shell->window()).size() == 1; }));
+    EXPECT_EQ(dialogsOf(shell->window()).first()->windowTitle(), "Environment");
+    if (const auto dir = qEnvironmentVariable("OLVA_PREFERENCES_SCREENSHOTS"); !dir.isEmpty()) {
+        QTest::qWait(600);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(dir + "/preferences-environment.png");
+    }
 }
 } // namespace
