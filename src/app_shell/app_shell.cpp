@@ -258,6 +258,18 @@ void AppShell::reload() { m_page->triggerAction(QWebEnginePage::Reload); }
 void AppShell::back() { m_page->triggerAction(QWebEnginePage::Back); }
 void AppShell::forward() { m_page->triggerAction(QWebEnginePage::Forward); }
 
+void AppShell::execCommand(const QString &command)
+{
+    static const QHash<QString, QWebEnginePage::WebAction> actions{
+        {QStringLiteral("undo"), QWebEnginePage::Undo}, {QStringLiteral("redo"), QWebEnginePage::Redo},
+        {QStringLiteral("cut"), QWebEnginePage::Cut},   {QStringLiteral("copy"), QWebEnginePage::Copy},
+        {QStringLiteral("paste"), QWebEnginePage::Paste}, {QStringLiteral("selectAll"), QWebEnginePage::SelectAll},
+    };
+    const auto found = actions.find(command);
+    if (found != actions.end())
+        m_page->triggerAction(*found);
+}
+
 void AppShell::quit()
 {
     if (m_shell)

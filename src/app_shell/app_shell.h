@@ -63,6 +63,9 @@ public:
     void reload();
     void back();
     void forward();
+    // An edit command of the menu ("undo", "redo", "cut", "copy", "paste", "selectAll")
+    // on the web view's focused field; any other name does nothing.
+    void execCommand(const QString &command);
     void quit();
     // Every incoming "olva:" link; only a sign-in callback does anything.
     void onDeepLink(const QUrl &link);

@@ -414,6 +414,24 @@ void DesktopShell::copilotFromTray(const QString &action)
     }
 }
 
+void DesktopShell::copilotFromMenu(const QString &action)
+{
+    if (!m_copilotPage)
+        return;
+    if (action == u"settings") {
+        showWindow();
+        m_copilotPage->openSettings(QStringLiteral("capture"));
+        return;
+    }
+    m_copilotPage->act(action, {}, {}, {}, {});
+}
+
+QCoro::Task<bool> DesktopShell::setFloatingPerson(bool on)
+{
+    // Until the companion lands nothing can be shown; hiding nothing always works.
+    co_return !on;
+}
+
 void DesktopShell::turnOnFloatingPerson() { }
 
 void DesktopShell::toggleFloatingPerson() { }

@@ -82,6 +82,14 @@ public:
     void requestPermission(const QString &permission);
     CopilotSettings *copilotSettings() const { return m_copilotSettings.get(); }
     CopilotController *copilot() const { return m_copilot.get(); }
+    // The application menu's Copilot items: "toggle", "overlay", "session", or
+    // "settings" for the Copilot settings page.
+    void copilotFromMenu(const QString &action);
+    // The application menu's "Show or hide floating person".
+    void toggleFloatingPersonFromMenu() { toggleFloatingPerson(); }
+    // The preferences' "Floating Olva" switch; false when the person could not be
+    // shown or hidden.
+    QCoro::Task<bool> setFloatingPerson(bool on);
     // Writes or removes the login item; failures leave it as it was, silently.
     void setLaunchAtLogin(bool on);
 
