@@ -1,5 +1,7 @@
 #include "platform/platform_services.h"
 
+#include "platform/overlay_window_flags.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -25,12 +27,14 @@ std::unique_ptr<UpdateInstaller> updateInstaller()
 } // namespace
 #include "platform/linux/desktop_url_opener.h"
 #include "platform/linux/freedesktop_notifier.h"
+#include "platform/linux/qt_overlay_window_flags.h"
 #include "platform/linux/system_tray.h"
 #include "platform/linux/xcb_global_hotkeys.h"
 using NotifierImpl = FreedesktopNotifier;
 using UrlOpenerImpl = DesktopUrlOpener;
 using TrayImpl = SystemTray;
 using GlobalHotkeysImpl = XcbGlobalHotkeys;
+using OverlayWindowFlagsImpl = QtOverlayWindowFlags;
 const QStringList kPrivateApps { QStringLiteral("KeePassXC"), QStringLiteral("Seahorse"),
     QStringLiteral("KWalletManager"), QStringLiteral("Secrets") };
 #endif
@@ -44,6 +48,11 @@ std::unique_ptr<PlatformServices> createPlatformServices()
     services->hotkeys = std::make_unique<GlobalHotkeysImpl>();
     services->privateApps = kPrivateApps;
     return services;
+}
+
+std::unique_ptr<OverlayWindowFlags> createOverlayWindowFlags()
+{
+    return std::make_unique<OverlayWindowFlagsImpl>();
 }
 
 std::unique_ptr<UpdateInstaller> createUpdateInstaller()
