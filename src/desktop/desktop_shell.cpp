@@ -8,9 +8,14 @@
 #include "desktop/launch_at_login.h"
 #include "desktop/main_window.h"
 #include "copilot/copilot_controller.h"
+#include "copilot/copilot_overlay_host.h"
+#include "copilot/overlay/copilot_overlay_app.h"
+#include "copilot/overlay/overlay_motion.h"
+#include "desktop/copilot_introduction.h"
 #include "copilot/copilot_settings.h"
 #include "copilot/method_channel_capture.h"
 #include "desktop/window_size.h"
+#include "platform/overlay_window_flags.h"
 #include "platform/platform_services.h"
 #include "theme/app_icon.h"
 
@@ -18,6 +23,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUuid>
+#include <QWebEnginePage>
 
 namespace {
 const QString kOpen = QStringLiteral("open");
@@ -29,9 +35,10 @@ const QString kUpdates = QStringLiteral("updates");
 const QString kSettings = QStringLiteral("settings");
 const QString kQuit = QStringLiteral("quit");
 
-// The Copilot hotkeys named in the tray labels (registered by Copilot itself).
 constexpr HotKey kCopilotOverlayKeys { HotKey::Control | HotKey::Option, Qt::Key_Space };
 constexpr HotKey kCopilotPauseKeys { HotKey::Control | HotKey::Option, Qt::Key_P };
+constexpr HotKey kCopilotAskKeys { HotKey::Control | HotKey::Option, Qt::Key_Return };
+const QString kScreenQuestion = QStringLiteral("Look at my screen and help me with what I am working on.");
 
 QString newIdentifier()
 {
@@ -104,6 +111,24 @@ const HotKeyDefinition &DesktopShell::floatingHotKey()
     return definition;
 }
 
+const HotKeyDefinition &DesktopShell::copilotOverlayHotKey()
+{
+    static const HotKeyDefinition definition { newIdentifier(), kCopilotOverlayKeys };
+    return definition;
+}
+
+const HotKeyDefinition &DesktopShell::copilotPauseHotKey()
+{
+    static const HotKeyDefinition definition { newIdentifier(), kCopilotPauseKeys };
+    return definition;
+}
+
+const HotKeyDefinition &DesktopShell::copilotAskHotKey()
+{
+    static const HotKeyDefinition definition { newIdentifier(), kCopilotAskKeys };
+    return definition;
+}
+
 void DesktopShell::initWindow()
 {
     m_window = std::make_unique<MainWindow>();
@@ -142,6 +167,7 @@ QCoro::Task<> DesktopShell::attachSteps()
     co_await attachCopilot();
     if (!self || m_quitting)
         co_return;
+    registerCopilotHotKeys();
     registerHotKey(floatingHotKey(), {}, [this] { toggleFloatingPerson(); });
     Q_EMIT attached();
 }
@@ -322,6 +348,8 @@ QCoro::Task<> DesktopShell::destroy()
     co_await stopCopilotSession();
     if (!self)
         co_return;
+    if (m_overlay)
+        m_overlay->hide();
     if (m_services->hotkeys)
         m_services->hotkeys->unregisterAll();
     m_hotKeyActions.clear();
@@ -359,10 +387,87 @@ QCoro::Task<> DesktopShell::attachCopilot()
             co_return co_await app->pageHost().requestCopilotCredentials();
         },
         *m_copilotSettings);
+    createCopilotOverlay();
     co_await m_copilot->init();
-    if (!self || !m_app)
+    if (!self)
         co_return;
-    attachCopilotPage();
+    m_overlay->sync();
+    if (m_app)
+        attachCopilotPage();
+}
+
+void DesktopShell::createCopilotOverlay()
+{
+    CopilotOverlayHost::Calls calls;
+    calls.openPreferences = [this](const QString &section) {
+        showWindow();
+        if (m_copilotPage)
+            m_copilotPage->openSettings(section);
+    };
+    calls.requestPermission = [this](CopilotPermission permission) {
+        if (m_copilot)
+            m_copilot->requestPermission(permission);
+    };
+    calls.openMeeting = [this](const QString &meetingId) { openMeeting(meetingId); };
+    const auto makeWindow = [](const QString &channelName) -> std::unique_ptr<QObject> {
+        OverlayMotion::setReducedMotion(systemReducesMotion());
+        return std::make_unique<CopilotOverlayApp>(channelName, createOverlayWindowFlags());
+    };
+    m_overlay = std::make_unique<CopilotOverlayHost>(*m_copilot, *m_copilotSettings, std::move(calls), makeWindow);
+    connect(m_overlay.get(), &CopilotOverlayHost::shownChanged, this, [this] {
+        if (m_copilotPage)
+            m_copilotPage->push();
+    });
+}
+
+void DesktopShell::registerCopilotHotKeys()
+{
+    if (!m_copilot)
+        return;
+    // Each acts on release, and not at all while Copilot is off. A key the system
+    // refuses is left out; the others still register.
+    const auto whileOn = [this](std::function<void()> action) {
+        return [this, action = std::move(action)] {
+            if (m_copilotSettings && m_copilotSettings->raw(CopilotToggle::Enabled))
+                action();
+        };
+    };
+    registerHotKey(copilotOverlayHotKey(), {}, whileOn([this] { m_overlay->toggle(); }));
+    registerHotKey(copilotPauseHotKey(), {}, whileOn([this] { m_copilot->togglePause(); }));
+    registerHotKey(copilotAskHotKey(), {}, whileOn([this] { askAboutScreen(); }));
+}
+
+QCoro::Task<> DesktopShell::askAboutScreen()
+{
+    if (!m_copilot || !m_overlay)
+        co_return;
+    QPointer self(this);
+    co_await m_overlay->show();
+    if (self && m_copilot)
+        co_await m_copilot->ask(kScreenQuestion, true);
+}
+
+CopilotPage *DesktopShell::copilotPage() const
+{
+    return m_copilotPage;
+}
+
+void DesktopShell::openCopilotSettings()
+{
+    if (m_copilotPage)
+        m_copilotPage->openSettings(QStringLiteral("copilot"));
+}
+
+void DesktopShell::openMeeting(const QString &meetingId)
+{
+    showWindow();
+    if (!m_app)
+        return;
+    // Meeting ids may hold a slash or a question mark: the id stays one path segment.
+    auto url = m_app->config().appUri(QStringLiteral("/meetings"));
+    url.setPath(
+        QStringLiteral("/meetings/") + QString::fromLatin1(QUrl::toPercentEncoding(meetingId)), QUrl::TolerantMode);
+    m_app->webPage()->load(url);
 }
 
 void DesktopShell::attachCopilotPage()
@@ -378,6 +483,15 @@ void DesktopShell::attachCopilotPage()
         if (app)
             app->navigate(QStringLiteral("/preferences?section=") + section);
     };
+    calls.showOverlay = [this] {
+        if (m_overlay)
+            m_overlay->show();
+    };
+    calls.toggleOverlay = [this] {
+        if (m_overlay)
+            m_overlay->toggle();
+    };
+    calls.overlayShown = [this] { return m_overlay && m_overlay->isShown(); };
     // Owned by the page host: it goes when the web view state is disposed.
     m_copilotPage = new CopilotPage(*m_copilotSettings, *m_copilot, std::move(calls), m_app);
     m_app->dispatcher().setCopilotHandler([page = QPointer(m_copilotPage)](const CopilotMessage &message) {
@@ -385,6 +499,24 @@ void DesktopShell::attachCopilotPage()
             page->onMessage(message);
     });
     m_copilotPage->push();
+    introduceCopilot();
+}
+
+void DesktopShell::introduceCopilot()
+{
+    if (m_copilotSettings->raw(CopilotToggle::Enabled) || m_copilotSettings->introduced() || !m_window || !m_app)
+        return;
+    // Stored first: the introduction is shown at most once, however it ends.
+    m_copilotSettings->setIntroduced(true);
+    auto *dialog = new CopilotIntroduction(m_window.get());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this] {
+        if (!m_copilotPage)
+            return;
+        m_copilotPage->act(QStringLiteral("on"), {}, {}, {}, {});
+        m_copilotPage->openSettings(QStringLiteral("copilot"));
+    });
+    dialog->open();
 }
 
 QCoro::Task<> DesktopShell::stopCopilotSession()
@@ -403,8 +535,9 @@ void DesktopShell::copilotFromTray(const QString &action)
             m_copilotPage->openSettings(QStringLiteral("capture"));
         return;
     }
-    // The overlay window arrives with the overlay host; until then its item does nothing.
-    if (action == kCopilotSession) {
+    if (action == kCopilotOverlay) {
+        m_overlay->toggle();
+    } else if (action == kCopilotSession) {
         if (m_copilot->isActive())
             m_copilot->stop();
         else

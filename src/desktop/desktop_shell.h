@@ -14,6 +14,7 @@
 #include <optional>
 
 class CopilotController;
+class CopilotOverlayHost;
 class CopilotPage;
 class CopilotSettings;
 class DesktopSettings;
@@ -51,6 +52,10 @@ public:
     static const HotKeyDefinition &voiceHotKey();
     // Shows or hides the floating person: Command+Option+Shift+P.
     static const HotKeyDefinition &floatingHotKey();
+    // Copilot's keys, each Control+Option with Space (overlay), P (pause), Return (ask).
+    static const HotKeyDefinition &copilotOverlayHotKey();
+    static const HotKeyDefinition &copilotPauseHotKey();
+    static const HotKeyDefinition &copilotAskHotKey();
 
     // Sizes, centres and (unless launched in the background) shows the window.
     void initWindow();
@@ -90,6 +95,12 @@ public:
     // The preferences' "Floating Olva" switch; false when the person could not be
     // shown or hidden.
     QCoro::Task<bool> setFloatingPerson(bool on);
+    CopilotOverlayHost *copilotOverlay() const { return m_overlay.get(); }
+    CopilotPage *copilotPage() const;
+    // Shows the overlay, then asks Copilot about what is on the screen.
+    QCoro::Task<> askAboutScreen();
+    // The preferences dialog's Copilot entry: the web app's Copilot settings.
+    void openCopilotSettings();
     // Writes or removes the login item; failures leave it as it was, silently.
     void setLaunchAtLogin(bool on);
 
@@ -121,6 +132,10 @@ private:
     void attachCopilotPage();
     QCoro::Task<> stopCopilotSession();
     void copilotFromTray(const QString &action);
+    void createCopilotOverlay();
+    void registerCopilotHotKeys();
+    void introduceCopilot();
+    void openMeeting(const QString &meetingId);
     // The companion lands in a later step; until then these do nothing.
     void turnOnFloatingPerson();
     void toggleFloatingPerson();
@@ -134,6 +149,7 @@ private:
     std::unique_ptr<CopilotSettings> m_copilotSettings;
     std::unique_ptr<MethodChannelCapture> m_capture;
     std::unique_ptr<CopilotController> m_copilot;
+    std::unique_ptr<CopilotOverlayHost> m_overlay;
     QPointer<CopilotPage> m_copilotPage;
     QHash<QString, HotKeyActions> m_hotKeyActions;
     bool m_notificationsReady = false;

@@ -1,5 +1,8 @@
 #include "desktop/secondary_window_root.h"
 
+#include "copilot/overlay/copilot_overlay_app.h"
+#include "copilot/overlay/overlay_motion.h"
+#include "platform/overlay_window_flags.h"
 #include "theme/theme.h"
 
 #include <QLabel>
@@ -8,6 +11,12 @@
 
 std::unique_ptr<QWidget> createSecondaryWindowRoot(LaunchWindow window)
 {
+    if (window == LaunchWindow::CopilotOverlay) {
+        // On its own it finds no main window on its channel and shows the idle logo.
+        OverlayMotion::setReducedMotion(systemReducesMotion());
+        return std::make_unique<CopilotOverlayApp>(
+            WindowChannel::nameFor(QStringLiteral("/copilot-overlay")), createOverlayWindowFlags());
+    }
     auto root = std::make_unique<QWidget>();
     const bool overlay = window == LaunchWindow::CopilotOverlay;
     root->setWindowTitle(overlay ? QStringLiteral("Olva Copilot") : QStringLiteral("Olva"));

@@ -1,5 +1,7 @@
 #include "platform/platform_services.h"
 
+#include "platform/overlay_window_flags.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -27,6 +29,7 @@ std::unique_ptr<UpdateInstaller> updateInstaller()
 #include "platform/linux/desktop_url_opener.h"
 #include "platform/linux/freedesktop_notifier.h"
 #include "platform/linux/linux_capture_channel.h"
+#include "platform/linux/qt_overlay_window_flags.h"
 #include "platform/linux/system_tray.h"
 #include "platform/linux/xcb_global_hotkeys.h"
 using NotifierImpl = FreedesktopNotifier;
@@ -37,6 +40,7 @@ std::unique_ptr<CaptureChannel> captureChannel()
 {
     return std::make_unique<LinuxCaptureChannel>(createHostTools());
 }
+using OverlayWindowFlagsImpl = QtOverlayWindowFlags;
 const QStringList kPrivateApps { QStringLiteral("KeePassXC"), QStringLiteral("Seahorse"),
     QStringLiteral("KWalletManager"), QStringLiteral("Secrets") };
 #endif
@@ -51,6 +55,11 @@ std::unique_ptr<PlatformServices> createPlatformServices()
     services->capture = captureChannel();
     services->privateApps = kPrivateApps;
     return services;
+}
+
+std::unique_ptr<OverlayWindowFlags> createOverlayWindowFlags()
+{
+    return std::make_unique<OverlayWindowFlagsImpl>();
 }
 
 std::unique_ptr<UpdateInstaller> createUpdateInstaller()
