@@ -15,7 +15,8 @@
 
 namespace {
 constexpr int kRate = 16000;
-constexpr int kBurstEveryMs = 1000;
+// Not a multiple of the 100 ms chunk: bursts fall at every point of a chunk.
+constexpr int kBurstEveryMs = 1030;
 constexpr int kBurstMs = 60;
 constexpr qint16 kBurstLevel = 12000;
 // A chunk counts as carrying the burst above this level in the system channel.
@@ -124,12 +125,16 @@ AudioFigures measureAudio(int seconds)
 
     LinuxCaptureChannel channel { createHostTools() };
     Player player;
+    qint64 firstChunk = 0;
+    qint64 lastChunk = 0;
     channel.listen([&](const QString &name, const QVariant &event) {
         if (name != capture_channels::audio)
             return;
         const auto chunk = event.toByteArray();
         const auto now = bench::nowNs();
-        ++figures.chunks;
+        if (++figures.chunks == 1)
+            firstChunk = now;
+        lastChunk = now;
         if (player.pendingBurst && loudInSystem(chunk)) {
             figures.toChunkMs.append(bench::msBetween(*player.pendingBurst, now));
             sentAt.append(*player.pendingBurst);
@@ -146,6 +151,8 @@ AudioFigures measureAudio(int seconds)
     figures.seconds = bench::msBetween(wallStart, bench::nowNs()) / 1000;
     figures.cpuPercent = 100 * (cpuSeconds() - cpuStart) / figures.seconds;
     channel.invoke(QStringLiteral("stopAudio"), {});
+    if (figures.chunks > 1)
+        figures.steadyChunksPerSecond = (figures.chunks - 1) / (bench::msBetween(firstChunk, lastChunk) / 1000);
     for (qsizetype i = 0; i < figures.toSocketMs.size() && i < figures.toChunkMs.size(); ++i)
         figures.chunkToSocketMs[i] = figures.toSocketMs[i] - figures.toChunkMs[i];
     figures.chunkToSocketMs.resize(std::min(figures.toSocketMs.size(), figures.chunkToSocketMs.size()));

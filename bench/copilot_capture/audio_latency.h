@@ -13,6 +13,7 @@ struct AudioFigures {
     QList<double> chunkToSocketMs;
     double cpuPercent = 0;
     int chunks = 0;
+    double steadyChunksPerSecond = 0;
     double seconds = 0;
 };
 

@@ -18,16 +18,16 @@ QString reading(int variant)
 {
     QString text;
     const QStringList lines {
-        QStringLiteral("[%1] compiling src/copilot/module_%2.cpp with -O2 -Wall"),
+        QStringLiteral("[%1] compiling src/copilot/module_%1.cpp with -O2 -Wall"),
         QStringLiteral("export API_TOKEN=ghp_abcdefghijklmnopqrstuvwxyz0123456789 # build %1"),
         QStringLiteral(
             "curl -H 'Authorization: Bearer eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0NTY3ODkwIn0.sig%1abcdefghij'"),
         QStringLiteral("card on file 4111 1111 1111 1111, expiry 12/%1"),
         QStringLiteral("password = hunter%1secret and nothing else on this line"),
-        QStringLiteral("step %1 of the pipeline finished in %2 ms without warnings"),
+        QStringLiteral("step %1 of the pipeline finished without warnings"),
     };
     for (int i = 0; text.size() < 4000; ++i)
-        text += lines[i % lines.size()].arg(i + variant).arg(i * 7) + u'\n';
+        text += QString(lines[i % lines.size()]).replace(QStringLiteral("%1"), QString::number(i + variant)) + u'\n';
     text += QStringLiteral("npm ERR! code ELIFECYCLE (run %1)\n").arg(variant);
     return text.right(4000);
 }
@@ -58,8 +58,8 @@ void screenFigures()
 void audioFigures(int seconds)
 {
     const auto figures = measureAudio(seconds);
-    std::printf("audio: %d chunks in %.1f s, %lld bursts seen\n", figures.chunks, figures.seconds,
-        static_cast<long long>(figures.toSocketMs.size()));
+    std::printf("audio: %d chunks in %.1f s (%.2f per second after the first), %lld bursts seen\n", figures.chunks,
+        figures.seconds, figures.steadyChunksPerSecond, static_cast<long long>(figures.toSocketMs.size()));
     const auto row = [](const char *name, const QList<double> &samples) {
         if (samples.isEmpty()) {
             bench::printRow(QString::fromUtf8(name), { QStringLiteral("—"), QStringLiteral("—") });
