@@ -1,7 +1,7 @@
 // Copilot's figures on Linux: how long a burst of system audio takes from the sound
 // server to a chunk and onto a WebSocket, the CPU that streaming both sources costs, and
 // the time redaction and screen tracking take for a 4,000-character reading.
-//   olva_bench_copilot_capture [seconds of streaming, default 20]   (bench/copilot_capture/run)
+//   olva_bench_copilot_capture [seconds of each audio run, default 20]   (bench/copilot_capture/run)
 #include "audio_latency.h"
 #include "copilot/screen_context_tracker.h"
 #include "copilot/secret_redaction.h"
@@ -57,7 +57,7 @@ void screenFigures()
 
 void audioFigures(int seconds)
 {
-    const auto figures = measureAudio(seconds);
+    const auto figures = measureLatency(seconds);
     std::printf("audio: %d chunks in %.1f s (%.2f per second after the first), %lld bursts seen\n", figures.chunks,
         figures.seconds, figures.steadyChunksPerSecond, static_cast<long long>(figures.toSocketMs.size()));
     const auto row = [](const char *name, const QList<double> &samples) {
@@ -71,14 +71,17 @@ void audioFigures(int seconds)
     row("burst written -> in a capture chunk (median / p90)", figures.toChunkMs);
     row("burst written -> chunk received on the socket (median / p90)", figures.toSocketMs);
     row("chunk out of capture -> received on the socket (median / p90)", figures.chunkToSocketMs);
-    bench::printRow(QStringLiteral("CPU while streaming both sources, % of one core"),
-        { QString::number(figures.cpuPercent, 'f', 2) });
+    const auto cpu = measureCpu(seconds, QCoreApplication::applicationFilePath());
+    bench::printRow(
+        QStringLiteral("CPU while streaming both sources, % of one core"), { QString::number(cpu, 'f', 2) });
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--sink")
+        return runSink();
     const int seconds = argc > 1 ? std::max(3, QByteArray(argv[1]).toInt()) : 20;
     screenFigures();
     audioFigures(seconds);
