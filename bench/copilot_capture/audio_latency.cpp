@@ -11,26 +11,35 @@
 #include <QWebSocketServer>
 #include <QtEndian>
 
+#include <cstdio>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
 constexpr int kRate = 16000;
-constexpr int kBurstEveryMs = 1000;
+// Not a multiple of the 100 ms chunk: bursts fall at every point of a chunk.
+constexpr int kBurstEveryMs = 1030;
 constexpr int kBurstMs = 60;
 constexpr qint16 kBurstLevel = 12000;
 // A chunk counts as carrying the burst above this level in the system channel.
 constexpr int kDetectLevel = 4000;
+// Time for the sound server's streams (and a null output's first block) to get going.
+constexpr int kSettleMs = 3000;
 
-// Runs the event loop for `ms`, or until `done` holds.
-void runFor(
-    int ms, const std::function<bool()> &done = [] { return false; })
+// Runs the event loop for `ms`.
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the event loop until `done` holds, at most `ms`.
+void runUntil(int ms, const std::function<bool()> &done)
 {
     const auto until = bench::nowNs() + qint64(ms) * 1000000;
-    while (!done() && bench::nowNs() < until) {
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    while (!done() && bench::nowNs() < until)
+        runFor(5);
 }
 
 double cpuSeconds()
@@ -58,10 +67,13 @@ public:
             { QStringLiteral("--playback"), QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
                 QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=10") });
         m_pacat.waitForStarted();
-        m_start = bench::nowNs();
         QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { feed(); });
         m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.start(5);
+        // Written before pacat's stream runs, samples would queue and delay every burst.
+        QTimer::singleShot(kSettleMs, &m_timer, [this] {
+            m_start = bench::nowNs();
+            m_timer.start(5);
+        });
     }
     ~Player()
     {
@@ -102,7 +114,7 @@ private:
 };
 } // namespace
 
-AudioFigures measureAudio(int seconds)
+AudioFigures measureLatency(int seconds)
 {
     AudioFigures figures;
     QWebSocketServer server(QStringLiteral("bench"), QWebSocketServer::NonSecureMode);
@@ -120,16 +132,20 @@ AudioFigures measureAudio(int seconds)
     });
     QWebSocket client;
     client.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(server.serverPort())));
-    runFor(5000, [&] { return client.state() == QAbstractSocket::ConnectedState; });
+    runUntil(5000, [&] { return client.state() == QAbstractSocket::ConnectedState; });
 
     LinuxCaptureChannel channel { createHostTools() };
     Player player;
+    qint64 firstChunk = 0;
+    qint64 lastChunk = 0;
     channel.listen([&](const QString &name, const QVariant &event) {
         if (name != capture_channels::audio)
             return;
         const auto chunk = event.toByteArray();
         const auto now = bench::nowNs();
-        ++figures.chunks;
+        if (++figures.chunks == 1)
+            firstChunk = now;
+        lastChunk = now;
         if (player.pendingBurst && loudInSystem(chunk)) {
             figures.toChunkMs.append(bench::msBetween(*player.pendingBurst, now));
             sentAt.append(*player.pendingBurst);
@@ -140,14 +156,62 @@ AudioFigures measureAudio(int seconds)
     });
     const QVariantMap both { { QStringLiteral("mic"), true }, { QStringLiteral("system"), true } };
     channel.invoke(QStringLiteral("startAudio"), both);
-    const auto cpuStart = cpuSeconds();
     const auto wallStart = bench::nowNs();
-    runFor(seconds * 1000);
+    runFor(kSettleMs + seconds * 1000);
     figures.seconds = bench::msBetween(wallStart, bench::nowNs()) / 1000;
-    figures.cpuPercent = 100 * (cpuSeconds() - cpuStart) / figures.seconds;
     channel.invoke(QStringLiteral("stopAudio"), {});
+    if (figures.chunks > 1)
+        figures.steadyChunksPerSecond = (figures.chunks - 1) / (bench::msBetween(firstChunk, lastChunk) / 1000);
     for (qsizetype i = 0; i < figures.toSocketMs.size() && i < figures.toChunkMs.size(); ++i)
         figures.chunkToSocketMs[i] = figures.toSocketMs[i] - figures.toChunkMs[i];
     figures.chunkToSocketMs.resize(std::min(figures.toSocketMs.size(), figures.chunkToSocketMs.size()));
     return figures;
+}
+
+double measureCpu(int seconds, const QString &sinkProgram)
+{
+    // The sound and the socket's far end run in processes of their own: only capture,
+    // chunking and sending count.
+    QProcess noise;
+    noise.start(QStringLiteral("pacat"),
+        { QStringLiteral("--playback"), QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+            QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"), QStringLiteral("/dev/urandom") });
+    QProcess sink;
+    sink.start(sinkProgram, { QStringLiteral("--sink") });
+    if (!sink.waitForReadyRead(5000))
+        return -1;
+    const auto port = sink.readLine().trimmed().toInt();
+    QWebSocket client;
+    client.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port)));
+    runUntil(5000, [&] { return client.state() == QAbstractSocket::ConnectedState; });
+
+    LinuxCaptureChannel channel { createHostTools() };
+    channel.listen([&](const QString &name, const QVariant &event) {
+        if (name == capture_channels::audio)
+            client.sendBinaryMessage(event.toByteArray());
+    });
+    const QVariantMap both { { QStringLiteral("mic"), true }, { QStringLiteral("system"), true } };
+    channel.invoke(QStringLiteral("startAudio"), both);
+    runFor(kSettleMs);
+    const auto cpuStart = cpuSeconds();
+    const auto wallStart = bench::nowNs();
+    runFor(seconds * 1000);
+    const auto percent = 100 * (cpuSeconds() - cpuStart) / (bench::msBetween(wallStart, bench::nowNs()) / 1000);
+    channel.invoke(QStringLiteral("stopAudio"), {});
+    noise.kill();
+    sink.kill();
+    noise.waitForFinished(2000);
+    sink.waitForFinished(2000);
+    return percent;
+}
+
+int runSink()
+{
+    QWebSocketServer server(QStringLiteral("bench sink"), QWebSocketServer::NonSecureMode);
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        return 1;
+    QObject::connect(&server, &QWebSocketServer::newConnection, &server, [&] { server.nextPendingConnection(); });
+    std::printf("%d\n", server.serverPort());
+    std::fflush(stdout);
+    return QCoreApplication::exec();
 }

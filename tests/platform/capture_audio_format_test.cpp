@@ -1,3 +1,4 @@
+#include "platform/linux/atspi_window_text.h"
 #include "platform/linux/mono_resampler.h"
 #include "platform/linux/stereo_chunker.h"
 
@@ -102,5 +103,20 @@ TEST(MonoResampler, ConvertsAnyInputToMono16kHz)
     MonoResampler same(speech);
     EXPECT_TRUE(same.passThrough());
     EXPECT_EQ(same.convert(mono(10, 7)), mono(10, 7));
+}
+TEST(AtspiWindowText, KeepsTheEndOfALongTextCutBetweenWords)
+{
+    const struct {
+        const char *text;
+        int limit;
+        const char *kept;
+    } cases[] = {
+        { "short enough", 20, "short enough" },
+        { "alpha beta gamma", 8, "gamma" },
+        { "one-long-word", 4, "word" },
+    };
+    for (const auto &row : cases)
+        EXPECT_EQ(AtspiWindowText::keepEnd(QString::fromUtf8(row.text), row.limit), QString::fromUtf8(row.kept))
+            << row.text;
 }
 } // namespace

@@ -1,6 +1,8 @@
 #include "linux_capture_world.h"
 #include "private_pulse.h"
 
+#include <QTemporaryDir>
+
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
@@ -86,5 +88,23 @@ TEST_F(LinuxAudioCaptureTest, AudioStopsWithTheSession)
     EXPECT_FALSE(status.value(u"system").toBool());
     // Nothing of ours records any more: only the "mic" remap reads from the server.
     EXPECT_TRUE(waitUntil([&] { return pulse.recordingStreams() == 1; }, 3000));
+}
+TEST(LinuxAudioCaptureWithoutServer, SaysWhySystemAudioDoesNotRun)
+{
+    // A sound server that does not exist: the user's own is never asked.
+    QTemporaryDir nowhere;
+    qputenv("PULSE_SERVER", ("unix:" + nowhere.path() + "/none").toLocal8Bit());
+    LinuxCaptureChannel channel { createHostTools() };
+    QList<QVariantMap> statuses;
+    channel.listen([&](const QString &name, const QVariant &event) {
+        if (name == capture_channels::status)
+            statuses.append(event.toMap());
+    });
+    channel.invoke(QStringLiteral("startAudio"),
+        QVariantMap { { QStringLiteral("mic"), false }, { QStringLiteral("system"), true } });
+    ASSERT_TRUE(waitUntil([&] { return !statuses.isEmpty() && statuses.last().contains(QStringLiteral("error")); }));
+    EXPECT_EQ(statuses.last().value(QStringLiteral("system")), false);
+    EXPECT_EQ(statuses.last().value(QStringLiteral("error")),
+        QStringLiteral("System audio is not available: no sound server answered."));
 }
 } // namespace

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -118,6 +119,22 @@ TEST_F(LinuxScreenCaptureTest, ReadsTheFrontWindowsAppTitleAndText)
     // Reading never turned on what would make every application expose itself.
     EXPECT_FALSE(statusFlag(s("ScreenReaderEnabled")));
     EXPECT_FALSE(statusFlag(s("IsEnabled")));
+}
+
+TEST_F(LinuxScreenCaptureTest, AnApplicationThatStopsAnsweringStillGivesItsNameAndTitle)
+{
+    LinuxCaptureChannel channel { createHostTools() };
+    makeActive(windowId);
+    ASSERT_TRUE(waitUntil(
+        [&] { return invoke(channel, s("readScreenNow")).toMap().value(s("text")).toString().contains(kLabel); },
+        10000));
+    // A frozen application: its accessibility calls time out, its X properties remain.
+    kill(pid_t(window.processId()), SIGSTOP);
+    const auto reading = invoke(channel, s("readScreenNow")).toMap();
+    kill(pid_t(window.processId()), SIGCONT);
+    EXPECT_EQ(reading.value(s("app")), kApp);
+    EXPECT_EQ(reading.value(s("title")), kTitle);
+    EXPECT_EQ(reading.value(s("text")), QString());
 }
 
 TEST_F(LinuxScreenCaptureTest, SessionSendsTheWindowRedacted)
