@@ -1,5 +1,6 @@
 // The menu bar of the real client on a private X display, against devplatform.
 #include "app_shell/app_shell.h"
+#include "app_shell/command_strip.h"
 #include "config/preferences_store.h"
 #include "desktop/about_box.h"
 #include "desktop/app_menus.h"
@@ -126,6 +127,9 @@ TEST_F(AppMenusTest, TheBarHoldsTheGroupsWithSettingsAndQuitUnderFile)
             "Quit Olva" }));
     EXPECT_EQ(item("Go", "Meetings")->shortcut().toString(QKeySequence::NativeText), "Ctrl+3");
     EXPECT_EQ(item("File", "Settings…")->shortcut().toString(QKeySequence::NativeText), "Ctrl+,");
+    // One key, one meaning: the review strip's focus key is no menu shortcut.
+    for (auto *action : bar()->findChildren<QAction *>())
+        EXPECT_NE(action->shortcut(), CommandStrip::focusKeys()) << action->text().toStdString();
     EXPECT_TRUE(bar()->isVisible());
     EXPECT_LT(bar()->geometry().bottom(), root->appShell()->geometry().top()) << "the bar sits above the page";
 
