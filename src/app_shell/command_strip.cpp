@@ -18,7 +18,6 @@
 namespace {
 constexpr int kSpacing = 12;
 constexpr int kButtonGap = 8;
-const QKeySequence kFocusKeys(QStringLiteral("Ctrl+Shift+R"));
 
 QLabel *plainLabel(QWidget *parent, bool selectable)
 {
@@ -72,7 +71,7 @@ CommandStrip::CommandStrip(QWidget *parent)
     layout->addWidget(scroll);
     layout->addWidget(buildButtons());
 
-    m_focusShortcut = new QShortcut(kFocusKeys, parentWidget() ? parentWidget() : this);
+    m_focusShortcut = new QShortcut(focusKeys(), parentWidget() ? parentWidget() : this);
     m_focusShortcut->setContext(Qt::WindowShortcut);
     connect(m_focusShortcut, &QShortcut::activated, this, &CommandStrip::takeFocus);
     hide();
@@ -107,7 +106,7 @@ QWidget *CommandStrip::buildButtons()
     layout->setSpacing(kButtonGap);
     m_hint = plainLabel(row, false);
     m_hint->setText(
-        tr("%1 to answer from the keyboard, Esc declines").arg(kFocusKeys.toString(QKeySequence::NativeText)));
+        tr("%1 to answer from the keyboard, Esc declines").arg(focusKeys().toString(QKeySequence::NativeText)));
     m_hint->setWordWrap(false);
     QPalette hintColours = m_hint->palette();
     hintColours.setColor(QPalette::WindowText, OlvaColors::secondaryText);

@@ -3,6 +3,7 @@
 #include "computer/review_presenter.h"
 
 #include <QFrame>
+#include <QKeySequence>
 
 #include <memory>
 
@@ -21,6 +22,9 @@ class CommandStrip final : public QFrame, public ReviewPresenter {
 
 public:
     static constexpr double kMaxHeightShare = 0.42;
+    // Moves the focus to the strip: F6, the usual key for the next pane, which no
+    // menu item takes.
+    static QKeySequence focusKeys() { return QKeySequence(Qt::Key_F6); }
 
     explicit CommandStrip(QWidget *parent = nullptr);
     ~CommandStrip() override;

@@ -1,6 +1,7 @@
 #include "app_shell/confirm_dialog.h"
 #include "computer/computer_settings.h"
 #include "computer/system_specs.h"
+#include "theme/theme.h"
 #include "web_host_fixture.h"
 
 #include <QApplication>
@@ -23,6 +24,9 @@ protected:
         ASSERT_TRUE(waitForLoad("/lab"));
         ASSERT_TRUE(waitForScript("window.olvaDesktop?.isApp === true && !!window.lab"));
         shell->computerSettings()->setEnabled(true);
+        // Screenshots show the dialogs as the client draws them.
+        if (!qEnvironmentVariableIsEmpty("OLVA_DRAFT_SCREENSHOTS"))
+            applyOlvaTheme();
     }
 
     void click(const char *button)
@@ -79,6 +83,8 @@ TEST_F(ChatDraftFromLab, SpecsComeOnlyAfterReadSpecs)
     EXPECT_EQ(dialog->acceptButton()->text(), "Read specs");
     EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(dialog->acceptButton()));
     EXPECT_EQ(host.shown, 1) << "the window comes forward first";
+    if (const auto dir = qEnvironmentVariable("OLVA_DRAFT_SCREENSHOTS"); !dir.isEmpty())
+        dialog->grab().save(dir + "/system-specs-dialog.png");
     // The page is still served while the dialog waits: a second request is answered.
     click("btn-system-specs");
     EXPECT_EQ(nextEvent(specsEvent, 0), (QJsonObject { { "error", "A system specs request is already open." } }));
@@ -112,6 +118,8 @@ TEST_F(ChatDraftFromLab, APickedTextFileReachesThePageUpTo8KB)
         auto *dialog = waitForDialog<QFileDialog>();
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+        if (const auto dir = qEnvironmentVariable("OLVA_DRAFT_SCREENSHOTS"); !dir.isEmpty())
+            dialog->grab().save(dir + "/text-file-dialog.png");
         QTest::keyClicks(QApplication::focusWidget(), path);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_TRUE(dialogGone<QFileDialog>());

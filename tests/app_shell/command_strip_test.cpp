@@ -94,7 +94,7 @@ TEST_F(CommandStripTest, EachButtonSendsItsDecision)
             std::nullopt },
         { "shortcut then escape",
             [](auto &t) {
-                QTest::keyClick(t.typing, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+                QTest::keyClick(t.typing, Qt::Key_F6);
                 EXPECT_EQ(QApplication::focusWidget(), t.strip->declineButton());
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             },

@@ -123,7 +123,7 @@ TEST_F(ReviewGate, NoYesMeansNothingRuns)
         {"decline", [](ReviewGate &t) { QTest::mouseClick(t.strip().declineButton(), Qt::LeftButton); }},
         {"escape",
          [](ReviewGate &t) {
-             QTest::keyClick(t.shell.get(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+             QTest::keyClick(t.shell.get(), Qt::Key_F6);
              ASSERT_TRUE(t.strip().isAncestorOf(QApplication::focusWidget()));
              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
          }},

@@ -195,6 +195,16 @@ TEST_F(ChatDraftTest, RefusalsAskNothing)
     EXPECT_FALSE(m_draft.specsOpen()) << "a window that is gone must not leave the flag up";
 }
 
+TEST_F(ChatDraftTest, AHostWithoutComputerSettingsIgnoresBoth)
+{
+    ChatDraftRequests plain { m_page, nullptr, m_desktop, m_prompts, [] { return true; } };
+    plain.readSpecs("page-1", "s1");
+    plain.chooseTextFile("page-1", "f1");
+    QTest::qWait(100);
+    EXPECT_TRUE(m_page.replies.isEmpty());
+    EXPECT_EQ(m_prompts.confirms + m_prompts.picks, 0);
+}
+
 TEST_F(ChatDraftTest, APickedFileComesBackWithItsName)
 {
     const auto path = folderFile("# Plan\n\tstep one\r\n");

@@ -1,6 +1,8 @@
 // The menu bar of the real client on a private X display, against devplatform.
 #include "app_shell/app_shell.h"
+#include "app_shell/command_strip.h"
 #include "config/preferences_store.h"
+#include "desktop/about_box.h"
 #include "desktop/app_menus.h"
 #include "desktop/desktop_settings.h"
 #include "desktop/desktop_shell.h"
@@ -25,6 +27,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTest>
 #include <QWebEnginePage>
@@ -124,6 +127,9 @@ TEST_F(AppMenusTest, TheBarHoldsTheGroupsWithSettingsAndQuitUnderFile)
             "Quit Olva" }));
     EXPECT_EQ(item("Go", "Meetings")->shortcut().toString(QKeySequence::NativeText), "Ctrl+3");
     EXPECT_EQ(item("File", "Settings…")->shortcut().toString(QKeySequence::NativeText), "Ctrl+,");
+    // One key, one meaning: the review strip's focus key is no menu shortcut.
+    for (auto *action : bar()->findChildren<QAction *>())
+        EXPECT_NE(action->shortcut(), CommandStrip::focusKeys()) << action->text().toStdString();
     EXPECT_TRUE(bar()->isVisible());
     EXPECT_LT(bar()->geometry().bottom(), root->appShell()->geometry().top()) << "the bar sits above the page";
 
@@ -172,6 +178,24 @@ TEST_F(AppMenusTest, CopyCopiesTheSelectedPageText)
     EXPECT_TRUE(waitUntil([&] { return QGuiApplication::clipboard()->text() == selected; }))
         << QGuiApplication::clipboard()->text().toStdString();
 }
+TEST_F(AppMenusTest, AboutShowsTheVersionTheMarkAndTheNoticeOnce)
+{
+    item("Help", "About Olva")->trigger();
+    item("Help", "About Olva")->trigger();
+    QMessageBox *box = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        box = shell->window()->findChild<QMessageBox *>("aboutBox");
+        return box && box->isVisible();
+    }));
+    EXPECT_EQ(shell->window()->findChildren<QMessageBox *>("aboutBox").size(), 1);
+    EXPECT_EQ(box->text(), "Olva");
+    EXPECT_EQ(box->informativeText(),
+        "Version " + root->appShell()->config().version + "\n" + QString::fromUtf8(kLegalNotice));
+    EXPECT_FALSE(box->iconPixmap().isNull());
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return !box || !box->isVisible(); }));
+}
+
 QList<PreferencesDialog *> dialogsOf(QWidget *window)
 {
     QList<PreferencesDialog *> open;
