@@ -110,7 +110,7 @@ QWidget *modeButton(CopilotOverlayApp &app, QWidget *parent)
     button->setCursor(Qt::PointingHandCursor);
     button->setIcon(QIcon(productMark(13, 2.0)));
     button->setIconSize(QSize(13, 13));
-    button->setText(app.reading().modeLabel() + QStringLiteral("  ⌄"));
+    button->setText(app.reading().modeLabel() + QStringLiteral("  ▾"));
     button->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 8px; color: %3;"
                        " font-size: %4px; font-weight: 600; padding: 3px 8px; min-height: 0; }")
