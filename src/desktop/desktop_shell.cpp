@@ -504,7 +504,9 @@ void DesktopShell::attachCopilotPage()
 
 void DesktopShell::introduceCopilot()
 {
-    if (m_copilotSettings->raw(CopilotToggle::Enabled) || m_copilotSettings->introduced() || !m_window || !m_app)
+    // Not over a window started in the background: it waits for a start the user sees.
+    if (m_copilotSettings->raw(CopilotToggle::Enabled) || m_copilotSettings->introduced() || !m_window
+        || !m_window->isVisible() || !m_app)
         return;
     // Stored first: the introduction is shown at most once, however it ends.
     m_copilotSettings->setIntroduced(true);

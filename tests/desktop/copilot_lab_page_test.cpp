@@ -44,7 +44,7 @@ protected:
         auto keys = std::make_unique<FakeGlobalHotkeys>();
         hotkeys = keys.get();
         fakes.services->hotkeys = std::move(keys);
-        shell = std::make_unique<DesktopShell>(settings, true, std::move(fakes.services));
+        shell = std::make_unique<DesktopShell>(settings, false, std::move(fakes.services));
         shell->initWindow();
         root = std::make_unique<OlvaApp>(
             settings, updater, AppConfig::forTests(platform.origin()), *shell, *fakes.opener);

@@ -1,5 +1,6 @@
 #include "config/preferences_store.h"
 #include "copilot/copilot_controller.h"
+#include "copilot/copilot_overlay_host.h"
 #include "copilot/copilot_settings.h"
 #include "desktop/desktop_settings.h"
 #include "desktop/desktop_shell.h"
@@ -150,6 +151,23 @@ TEST_F(ShellFixture, CopilotTrayItemsRunTheControllerOnceCopilotIsOn)
         (QStringList { QStringLiteral("requestPermission"), QStringLiteral("permissions"),
             QStringLiteral("openPermissionSettings") }));
     EXPECT_EQ(channel->calls.last().argument, QStringLiteral("screen"));
+}
+
+TEST_F(ShellFixture, CopilotOverlayTrayItemAndKeyToggleTheOverlayWhileCopilotIsOn)
+{
+    platform.services->capture = std::make_unique<FakeCaptureChannel>();
+    start();
+    ASSERT_TRUE(waitUntil([&] { return shell->copilotOverlay() != nullptr; }));
+    const HotKey overlayKeys { HotKey::Control | HotKey::Option, Qt::Key_Space };
+    EXPECT_TRUE(hotkeys->registered().values().contains(overlayKeys));
+    shell->copilotSettings()->set(CopilotToggle::Enabled, true);
+    // The pill is kept by default: turning Copilot on shows it.
+    ASSERT_TRUE(waitUntil([&] { return shell->copilotOverlay()->isShown(); }));
+    tray->click(QStringLiteral("copilot-overlay"));
+    EXPECT_FALSE(shell->copilotOverlay()->isShown());
+    ASSERT_TRUE(hotkeys->press(overlayKeys) && hotkeys->release(overlayKeys));
+    EXPECT_TRUE(waitUntil([&] { return shell->copilotOverlay()->isShown(); }));
+    EXPECT_EQ(windowState(), QStringLiteral("hidden")) << "the overlay never brings the main window";
 }
 
 TEST_F(ShellFixture, QuitFromTheTrayReleasesEverythingAndClosesTheWindow)

@@ -1,5 +1,6 @@
 // The real client on a private display without a tray host: closing its window quits
 // the whole process tree with code 0.
+#include "config/preferences_store.h"
 #include "e2e/client_process.h"
 #include "e2e/devplatform_process.h"
 #include "private_session.h"
@@ -48,6 +49,10 @@ TEST(QuitEndToEnd, ClosingTheWindowWithoutATrayExitsWithZeroAndLeavesNoProcess)
     TempHome home;
     DevplatformProcess platform;
     ASSERT_TRUE(platform.started());
+    // The first-run Copilot introduction is modal over the window and would hold its close.
+    PreferencesStore store(home.preferencesPath());
+    store.setBool(QStringLiteral("copilot.introduced"), true);
+    ASSERT_TRUE(store.flush());
     ClientProcess client(platform.origin(), home.path());
     ASSERT_TRUE(platform.waitForRequest(QStringLiteral("GET /home")));
     QList<quint32> windows;

@@ -97,6 +97,24 @@ TEST(OverlayWindow, FlagsAreAppliedOnlyWhenTheyChange)
         rig.applied.last(), OverlayRig::json(R"({"hidden": false, "clickThrough": true, "aboveFullScreen": true})"));
 }
 
+TEST(OverlayWindow, HoldingAltMakesAClickThroughOverlayClickable)
+{
+    OverlayRig rig;
+    Qt::KeyboardModifiers held;
+    rig.app->setModifierReader([&] { return held; });
+    rig.push(OverlayRig::state({}, OverlayRig::json(R"({"clickThrough": true})")));
+    EXPECT_FALSE(rig.app->holdWatchRunning()) << "hidden";
+    rig.app->receiveVisible(true);
+    ASSERT_TRUE(rig.app->holdWatchRunning());
+    EXPECT_EQ(rig.applied.last().value(u"clickThrough"), true);
+    held = Qt::AltModifier;
+    ASSERT_TRUE(waitUntil([&] { return rig.applied.last().value(u"clickThrough") == false; }, 2000));
+    held = {};
+    ASSERT_TRUE(waitUntil([&] { return rig.applied.last().value(u"clickThrough") == true; }, 2000));
+    rig.push(OverlayRig::state());
+    EXPECT_FALSE(rig.app->holdWatchRunning());
+}
+
 TEST(OverlayWindow, PanelKeepsTheLogosTopRightAndGrowsWithContent)
 {
     OverlayRig rig;

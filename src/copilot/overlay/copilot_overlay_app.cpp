@@ -16,6 +16,7 @@
 
 namespace {
 constexpr int kTickMs = 1000;
+constexpr int kHoldWatchMs = 150;
 
 bool systemIsDark()
 {
@@ -44,6 +45,9 @@ CopilotOverlayApp::CopilotOverlayApp(
     m_hoverTimer.setSingleShot(true);
     m_ticker.setInterval(kTickMs);
     connect(&m_ticker, &QTimer::timeout, this, &CopilotOverlayApp::refreshStatus);
+    m_modifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
+    m_holdWatch.setInterval(kHoldWatchMs);
+    connect(&m_holdWatch, &QTimer::timeout, this, &CopilotOverlayApp::watchHold);
     resize(sizeOf(View::Logo));
     place();
     rebuild();
@@ -186,6 +190,24 @@ void CopilotOverlayApp::updateTicker()
         m_ticker.start();
     else if (!wanted)
         m_ticker.stop();
+    const bool watch = isVisible() && m_reading.flag(QStringLiteral("clickThrough"));
+    if (watch && !m_holdWatch.isActive())
+        m_holdWatch.start();
+    else if (!watch)
+        m_holdWatch.stop();
+    if (!watch && m_holding) {
+        m_holding = false;
+        applyWindow();
+    }
+}
+
+void CopilotOverlayApp::watchHold()
+{
+    const bool holding = m_modifiers().testFlag(Qt::AltModifier);
+    if (holding == m_holding)
+        return;
+    m_holding = holding;
+    applyWindow();
 }
 
 void CopilotOverlayApp::applyWindow()
@@ -194,7 +216,7 @@ void CopilotOverlayApp::applyWindow()
         && !m_reading.flag(QStringLiteral("presentationMode"))
         && m_reading.settings().value(u"hideAllowed") != QJsonValue(false);
     const QJsonObject flags { { QStringLiteral("hidden"), hidden },
-        { QStringLiteral("clickThrough"), m_reading.flag(QStringLiteral("clickThrough")) },
+        { QStringLiteral("clickThrough"), m_reading.flag(QStringLiteral("clickThrough")) && !m_holding },
         { QStringLiteral("aboveFullScreen"), m_reading.flag(QStringLiteral("alwaysOnTop")) } };
     if (flags == m_lastWindow)
         return;

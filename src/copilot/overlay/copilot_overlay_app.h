@@ -69,6 +69,9 @@ public:
     void receiveState(const QJsonValue &state);
     void receiveVisible(const QJsonValue &visible);
     bool tickerRunning() const { return m_ticker.isActive(); }
+    // Where the held modifier keys are read while click-through is on.
+    void setModifierReader(std::function<Qt::KeyboardModifiers()> reader) { m_modifiers = std::move(reader); }
+    bool holdWatchRunning() const { return m_holdWatch.isActive(); }
 
 Q_SIGNALS:
     // After every rebuild of the view (tests wait on it).
@@ -90,6 +93,7 @@ private:
     void hoverLogo(bool inside);
     void refreshStatus();
     void updateTicker();
+    void watchHold();
     void place();
     void acceptFocus(bool accept);
 
@@ -104,6 +108,10 @@ private:
     QPointer<QLineEdit> m_askField;
     QTimer m_hoverTimer;
     QTimer m_ticker;
+    // While click-through is on, holding Alt (Option) makes the overlay clickable.
+    QTimer m_holdWatch;
+    std::function<Qt::KeyboardModifiers()> m_modifiers;
+    bool m_holding = false;
     QJsonObject m_lastWindow;
     QPointer<QWidget> m_content;
     QList<std::pair<QPointer<QWidget>, std::function<QString(qint64)>>> m_statusViews;

@@ -94,8 +94,9 @@ QSlider *opacitySlider(CopilotOverlayApp &app, QWidget *parent)
     slider->setStyleSheet(QStringLiteral(
         "QSlider::groove:horizontal { height: 4px; background: %1; border-radius: 2px; }"
         " QSlider::sub-page:horizontal { background: %2; border-radius: 2px; }"
-        " QSlider::handle:horizontal { background: white; width: 14px; margin: -5px 0; border-radius: 7px; }")
-                              .arg(cssColor(palette.line), cssColor(OverlayPalette::blue())));
+        " QSlider::handle:horizontal { background: white; border: 1px solid %3; width: 14px;"
+                                         " margin: -6px 0; border-radius: 8px; }")
+                              .arg(cssColor(palette.line), cssColor(OverlayPalette::blue()), cssColor(palette.line)));
     QObject::connect(slider, &QSlider::valueChanged, &app, [&app](int value) {
         app.act(QStringLiteral("opacity"), { { QStringLiteral("value"), value / 100.0 } });
     });

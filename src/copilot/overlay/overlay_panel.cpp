@@ -110,7 +110,7 @@ QWidget *modeButton(CopilotOverlayApp &app, QWidget *parent)
     button->setCursor(Qt::PointingHandCursor);
     button->setIcon(QIcon(productMark(13, 2.0)));
     button->setIconSize(QSize(13, 13));
-    button->setText(app.reading().modeLabel() + QStringLiteral("  ⌄"));
+    button->setText(app.reading().modeLabel() + QStringLiteral("  ▾"));
     button->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 8px; color: %3;"
                        " font-size: %4px; font-weight: 600; padding: 3px 8px; min-height: 0; }")
@@ -127,7 +127,7 @@ QWidget *header(CopilotOverlayApp &app, QWidget *parent)
     const auto &reading = app.reading();
     auto *bar = new QWidget(parent);
     auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(10, 10, 10, 6);
+    row->setContentsMargins(10, 8, 10, 4);
     row->setSpacing(4);
     auto *handle = new QLabel(bar);
     handle->setObjectName(QStringLiteral("dragHandle"));
@@ -190,7 +190,7 @@ QWidget *statusLine(CopilotOverlayApp &app, QWidget *parent)
     line->setAttribute(Qt::WA_StyledBackground);
     line->setStyleSheet(QStringLiteral("#statusLine { border-bottom: 1px solid %1; }").arg(cssColor(palette.line)));
     auto *row = new QHBoxLayout(line);
-    row->setContentsMargins(12, 4, 12, 8);
+    row->setContentsMargins(12, 2, 12, 6);
     row->setSpacing(6);
     row->addWidget(new PulseDot(roleColor(palette, reading.statusRole()), reading.live(), line));
     auto *text = makeText(QString(), palette.muted, app.px(12), 400, line);
@@ -218,7 +218,7 @@ QWidget *askBar(CopilotOverlayApp &app, QWidget *parent)
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setStyleSheet(QStringLiteral("#askBar { border-bottom: 1px solid %1; }").arg(cssColor(palette.line)));
     auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(12, 8, 12, 8);
+    row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(6);
     auto *field = app.askField();
     field->setParent(bar);
@@ -282,7 +282,13 @@ QWidget *scrollingBody(CopilotOverlayApp &app, QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+                       " QScrollBar:vertical { width: 6px; background: transparent; margin: 2px; }"
+                       " QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 20px; }"
+                       " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+            .arg(cssColor(app.palette().line)));
     scroll->setWidget(buildPanelBody(app, scroll));
     return scroll;
 }

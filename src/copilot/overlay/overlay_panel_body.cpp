@@ -36,7 +36,8 @@ QWidget *empty(CopilotOverlayApp &app, const EmptyCard &card, QWidget *parent)
     const auto palette = app.palette();
     auto *frame = box(palette, parent, QStringLiteral("emptyCard"));
     auto *column = new QVBoxLayout(frame);
-    column->setContentsMargins(14, 14, 14, 14);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(6);
     auto *text = makeText(card.text, palette.muted, app.px(13), 400, frame);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
@@ -209,7 +210,7 @@ QWidget *buildPanelBody(CopilotOverlayApp &app, QWidget *parent)
     const auto &reading = app.reading();
     auto *body = new QWidget(parent);
     auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(12, 10, 12, 10);
+    column->setContentsMargins(12, 8, 12, 8);
     column->setSpacing(10);
     const auto phase = reading.phase();
     const auto act = [&app](const char *name, QJsonObject extra = {}) {
