@@ -22,6 +22,8 @@ public:
     using TerminalHandler = std::function<QCoro::Task<>(TerminalMessage)>;
     using CancelHandler = std::function<void(const QString &id)>;
     using CopilotHandler = std::function<void(const CopilotMessage &)>;
+    using PersonPanelHandler = std::function<void(const PersonPanelMessage &)>;
+    using PersonCompanionHandler = std::function<void(const PersonCompanionMessage &)>;
 
     WebMessageDispatcher(AppShell &app, QObject *parent = nullptr);
 
@@ -32,6 +34,11 @@ public:
         m_cancelHandler = std::move(cancel);
     }
     void setCopilotHandler(CopilotHandler handler) { m_copilotHandler = std::move(handler); }
+    void setCompanionHandlers(PersonPanelHandler panel, PersonCompanionHandler companion)
+    {
+        m_personPanelHandler = std::move(panel);
+        m_personCompanionHandler = std::move(companion);
+    }
     void onWebMessage(const QString &text);
 
 private:
@@ -42,6 +49,8 @@ private:
     void handle(const EnvironmentScopeAnswer &message);
     void handle(const CopilotCredentialsAnswer &message);
     void handle(const CopilotMessage &message);
+    void handle(const PersonPanelMessage &message);
+    void handle(const PersonCompanionMessage &message);
     template<typename Message>
     void handle(const Message &) {}  // kinds whose features have not landed: dropped
     QCoro::Task<> drainShellQueue();
@@ -51,6 +60,8 @@ private:
     TerminalHandler m_terminalHandler;
     CancelHandler m_cancelHandler;
     CopilotHandler m_copilotHandler;
+    PersonPanelHandler m_personPanelHandler;
+    PersonCompanionHandler m_personCompanionHandler;
     QQueue<ShellMessage> m_shellQueue;
     bool m_draining = false;
 };

@@ -13,7 +13,9 @@
 #include <memory>
 #include <optional>
 
+class CompanionPage;
 class CopilotController;
+class DesktopCompanion;
 class CopilotPage;
 class CopilotSettings;
 class DesktopSettings;
@@ -39,6 +41,8 @@ public:
         std::function<void()> openAssistant; // page event "olva:assistant-open"
         std::function<void()> checkForUpdates; // the manual update check
         std::function<void()> openPreferences; // the preferences dialog
+        // The preferences dialog with only the computer settings of one person.
+        std::function<void(const QString &personId)> openPersonEnvironment;
         // Installs a held download without relaunching, which ends the process. Returns
         // the failure, or nothing when no download is held.
         std::function<QCoro::Task<std::optional<QString>>()> installHeldUpdate;
@@ -82,6 +86,9 @@ public:
     void requestPermission(const QString &permission);
     CopilotSettings *copilotSettings() const { return m_copilotSettings.get(); }
     CopilotController *copilot() const { return m_copilot.get(); }
+    // The floating person: the menu's and the preferences' way to it (setFloatingPet,
+    // toggleCompanionVisibility).
+    DesktopCompanion &companion() const { return *m_companion; }
     // Writes or removes the login item; failures leave it as it was, silently.
     void setLaunchAtLogin(bool on);
 
@@ -113,7 +120,7 @@ private:
     void attachCopilotPage();
     QCoro::Task<> stopCopilotSession();
     void copilotFromTray(const QString &action);
-    // The companion lands in a later step; until then these do nothing.
+    void attachCompanionPage();
     void turnOnFloatingPerson();
     void toggleFloatingPerson();
 
@@ -127,6 +134,8 @@ private:
     std::unique_ptr<MethodChannelCapture> m_capture;
     std::unique_ptr<CopilotController> m_copilot;
     QPointer<CopilotPage> m_copilotPage;
+    std::unique_ptr<DesktopCompanion> m_companion;
+    QPointer<CompanionPage> m_companionPage;
     QHash<QString, HotKeyActions> m_hotKeyActions;
     bool m_notificationsReady = false;
     bool m_trayReady = false;

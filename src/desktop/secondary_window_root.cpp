@@ -1,6 +1,8 @@
 #include "desktop/secondary_window_root.h"
 
+#include "desktop/companion/companion_window.h"
 #include "theme/theme.h"
+#include "window_channel/window_channel.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -8,6 +10,8 @@
 
 std::unique_ptr<QWidget> createSecondaryWindowRoot(LaunchWindow window)
 {
+    if (window == LaunchWindow::Companion)
+        return std::make_unique<CompanionWindow>(WindowChannel::nameFor(QStringLiteral("/companion-window")));
     auto root = std::make_unique<QWidget>();
     const bool overlay = window == LaunchWindow::CopilotOverlay;
     root->setWindowTitle(overlay ? QStringLiteral("Olva Copilot") : QStringLiteral("Olva"));
