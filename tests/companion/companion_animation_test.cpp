@@ -223,6 +223,24 @@ TEST_F(Schedules, TypingFollowsTheBusyFlag)
     EXPECT_EQ(animation->motion(), CompanionAct::None);
 }
 
+TEST_F(Schedules, TheIdleBobWakesOnlyWhenItMovesAPixel)
+{
+    window.blocked = true;
+    long lift = std::lround(animation->pose().lift);
+    int wakeups = 0;
+    for (qint64 elapsed = 0; elapsed < 2 * companion_motion::kBobMs;) {
+        const int wait = animation->frameInterval();
+        ASSERT_GE(wait, CompanionAnimation::kIdleFrameMs) << "never more than about 12 frames a second";
+        clock.advance(wait);
+        elapsed += wait;
+        ++wakeups;
+        const long now = std::lround(animation->pose().lift);
+        EXPECT_NE(now, lift) << "a wake-up that moves nothing at " << elapsed;
+        lift = now;
+    }
+    EXPECT_LE(wakeups, 11) << "five pixels up and five down in one cycle";
+}
+
 TEST_F(Schedules, AHiddenWindowRunsNoTimer)
 {
     animation->setPaused(true);

@@ -124,6 +124,10 @@ TEST_F(CompanionEndToEnd, ChoosingChattingAndAllowingAWrite)
     EXPECT_GT(companion()->geometry().center().x(), screen.center().x()) << "near the bottom-right";
     EXPECT_GT(companion()->geometry().center().y(), screen.center().y());
     screenshot("collapsed-figure");
+    companion()->setHover(true);
+    EXPECT_EQ(companion()->bubble(), "Ready when you are.");
+    screenshot("collapsed-figure-greeting");
+    companion()->setHover(false);
 
     QTest::mouseClick(companion()->figureView(), Qt::LeftButton);
     ASSERT_TRUE(companion()->expanded());

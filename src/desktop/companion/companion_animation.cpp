@@ -261,5 +261,27 @@ int CompanionAnimation::frameInterval() const
     if (m_still)
         return 0;
     const bool hopping = m_hopStart >= 0 && m_clock.now() - m_hopStart < kHopMs;
-    return hopping || m_motion != CompanionAct::None || m_strolling ? kMotionFrameMs : kIdleFrameMs;
+    if (hopping || m_motion != CompanionAct::None || m_strolling)
+        return kMotionFrameMs;
+    return untilTheBobMoves();
+}
+
+int CompanionAnimation::untilTheBobMoves() const
+{
+    if (m_bobStart < 0)
+        return kIdleFrameMs;
+    // Pixel art moves in whole pixels: wake when the bob reaches the next one, at most
+    // about 12 times a second.
+    const double k = sleeping() ? 2 : 5;
+    const auto liftAt = [&](qint64 t) {
+        const double phase = double((t - m_bobStart) % (2 * kBobMs)) / kBobMs;
+        return std::lround(k * companion_motion::easeInOut(phase <= 1 ? phase : 2 - phase));
+    };
+    const qint64 now = m_clock.now();
+    const long lift = liftAt(now);
+    for (int wait = kIdleFrameMs; wait < 2 * kBobMs; wait += 20) {
+        if (liftAt(now + wait) != lift)
+            return wait;
+    }
+    return kIdleFrameMs;
 }

@@ -24,7 +24,7 @@ public:
     static constexpr int kFaceMs = 5200;
     static constexpr int kStrollSteps = 60;
     static constexpr int kStrollStepMs = 45;
-    static constexpr int kIdleFrameMs = 83; // about 12 frames a second: enough for a pixel-art bob
+    static constexpr int kIdleFrameMs = 83; // at most about 12 frames a second while only bobbing
     static constexpr int kMotionFrameMs = 33;
 
     // What the animation reads of the window around it and does to it.
@@ -89,6 +89,7 @@ private:
     void strollStep(int step, int left, int top, int distance);
     int uniform(int low, int high);
     void setFace(int face);
+    int untilTheBobMoves() const;
 
     CompanionClock &m_clock;
     std::mt19937 m_random;

@@ -123,12 +123,16 @@ QRect FigureView::figureRect() const
 
 void FigureView::refresh()
 {
-    setAccessibleName(QStringLiteral("Open chat with ") + m_window.name());
-    m_chatItem->setText(QStringLiteral("💬  Chat with ") + m_window.name());
+    const QString label = QStringLiteral("Open chat with ") + m_window.name();
+    if (accessibleName() != label) {
+        setAccessibleName(label);
+        m_chatItem->setText(QStringLiteral("💬  Chat with ") + m_window.name());
+    }
     const QString bubble = m_window.menuOpen() ? QString() : m_window.bubble();
     if (bubble != m_bubble) {
         startCrossFade(m_bubble);
         m_bubble = bubble;
+        m_bubbleImage = bubbleImage(bubble);
         update(bubbleArea().toAlignedRect());
     }
     const int face = m_window.animation().face();
@@ -145,9 +149,22 @@ void FigureView::refresh()
     updateFrameRate();
 }
 
+QImage FigureView::bubbleImage(const QString &text) const
+{
+    // Drawn once per text: the cross-fade and later repaints only blend the image.
+    const qreal ratio = devicePixelRatioF();
+    QImage image((bubbleArea().size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    speech_bubble::paint(painter, QRectF(QPointF(), bubbleArea().size()), text, 1);
+    return image;
+}
+
 void FigureView::startCrossFade(const QString &from)
 {
     m_fadingFrom = from;
+    m_fadingImage = m_bubbleImage;
     m_fade.start();
 }
 
@@ -188,10 +205,13 @@ void FigureView::paintEvent(QPaintEvent *)
     const auto area = bubbleArea();
     if (m_fade.isValid()) {
         const double t = std::min(1.0, m_fade.elapsed() / double(kCrossFadeMs));
-        speech_bubble::paint(painter, area, m_fadingFrom, 1 - t);
-        speech_bubble::paint(painter, area, m_bubble, t);
+        painter.setOpacity(1 - t);
+        painter.drawImage(area.topLeft(), m_fadingImage);
+        painter.setOpacity(t);
+        painter.drawImage(area.topLeft(), m_bubbleImage);
+        painter.setOpacity(1);
     } else {
-        speech_bubble::paint(painter, area, m_bubble, 1);
+        painter.drawImage(area.topLeft(), m_bubbleImage);
     }
     const auto square = spriteSquare();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -219,6 +239,8 @@ void FigureView::hideEvent(QHideEvent *)
 void FigureView::resizeEvent(QResizeEvent *)
 {
     placeMenu();
+    m_bubbleImage = bubbleImage(m_bubble);
+    m_fadingImage = bubbleImage(m_fadingFrom);
 }
 
 void FigureView::enterEvent(QEnterEvent *)

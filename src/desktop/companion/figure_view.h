@@ -3,6 +3,7 @@
 #include "desktop/companion/companion_motion.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPoint>
 #include <QTimer>
 #include <QWidget>
@@ -52,6 +53,7 @@ private:
     QRectF spriteSquare() const;
     QRect drawnFigureRect(const CompanionPose &pose) const;
     void startCrossFade(const QString &from);
+    QImage bubbleImage(const QString &text) const;
     void buildMenu();
     void placeMenu();
 
@@ -61,6 +63,8 @@ private:
     QRect m_figureDrawn;
     QString m_bubble;
     QString m_fadingFrom;
+    QImage m_bubbleImage;
+    QImage m_fadingImage;
     QElapsedTimer m_fade;
     int m_face = 0;
     bool m_dim = false;
