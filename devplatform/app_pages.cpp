@@ -78,6 +78,9 @@ void installAppPages(DevServer &server, const Sessions &sessions, const DevSetti
     server.route(QStringLiteral("/login"), [&settings](const QHttpServerRequest &request) {
         return loginPage(request, settings);
     });
+    server.route(QStringLiteral("/workers/desktop-peoples"), [](const QHttpServerRequest &) {
+        return reply::html(renderPage(QStringLiteral("desktop_peoples.html"), {}));
+    });
     server.route(QStringLiteral("/lab"), [](const QHttpServerRequest &request) {
         return reply::html(renderPage(QStringLiteral("lab.html"), {{QStringLiteral("client"), clientBuild(request)}}));
     });

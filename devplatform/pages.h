@@ -6,7 +6,8 @@ class DevServer;
 class Sessions;
 struct DevSettings;
 
-// The web app's own pages: "/home", "/login" and the bridge lab "/lab".
+// The web app's own pages: "/home", "/login", the bridge lab "/lab" and the people page
+// "/workers/desktop-peoples", where the desktop companion is chosen and chatted with.
 void installAppPages(DevServer &server, const Sessions &sessions, const DevSettings &settings);
 // Pages that exercise the host: "/frame", "/workers/team", "/new-window", "/microphone",
 // "/status" (an answer with an error status) and "/download/notes.txt".

@@ -373,6 +373,7 @@ void AppShell::pageStarted()
 {
     m_pageHost->pageStarted();
     m_desktopRequests->pageStarted();
+    Q_EMIT documentStarting();
 }
 
 void AppShell::rememberAppUrl(const QUrl &url)

@@ -95,6 +95,8 @@ public:
 
 Q_SIGNALS:
     void pageFinished(const QUrl &url);
+    // A new document starts loading: what the old one showed is over.
+    void documentStarting();
     void offlineChanged(bool offline);
 
 private:

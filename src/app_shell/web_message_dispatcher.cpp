@@ -100,6 +100,18 @@ void WebMessageDispatcher::handle(const CopilotMessage &message)
         m_copilotHandler(message);
 }
 
+void WebMessageDispatcher::handle(const PersonPanelMessage &message)
+{
+    if (m_personPanelHandler)
+        m_personPanelHandler(message);
+}
+
+void WebMessageDispatcher::handle(const PersonCompanionMessage &message)
+{
+    if (m_personCompanionHandler)
+        m_personCompanionHandler(message);
+}
+
 void WebMessageDispatcher::handle(const CopilotCredentialsAnswer &message)
 {
     m_app.pageHost().completeCredentialsRequest(message.id, message.credentials);

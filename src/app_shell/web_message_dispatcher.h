@@ -24,6 +24,8 @@ public:
     using CopilotHandler = std::function<void(const CopilotMessage &)>;
     using SystemSpecsHandler = std::function<QCoro::Task<>(SystemSpecsMessage)>;
     using TextFileHandler = std::function<QCoro::Task<>(ChooseTextFileMessage)>;
+    using PersonPanelHandler = std::function<void(const PersonPanelMessage &)>;
+    using PersonCompanionHandler = std::function<void(const PersonCompanionMessage &)>;
 
     WebMessageDispatcher(AppShell &app, QObject *parent = nullptr);
 
@@ -38,6 +40,10 @@ public:
     {
         m_systemSpecsHandler = std::move(specs);
         m_textFileHandler = std::move(textFile);
+    void setCompanionHandlers(PersonPanelHandler panel, PersonCompanionHandler companion)
+    {
+        m_personPanelHandler = std::move(panel);
+        m_personCompanionHandler = std::move(companion);
     }
     void onWebMessage(const QString &text);
 
@@ -51,6 +57,8 @@ private:
     void handle(const CopilotMessage &message);
     void handle(const SystemSpecsMessage &message);
     void handle(const ChooseTextFileMessage &message);
+    void handle(const PersonPanelMessage &message);
+    void handle(const PersonCompanionMessage &message);
     template<typename Message>
     void handle(const Message &) {}  // kinds whose features have not landed: dropped
     QCoro::Task<> drainShellQueue();
@@ -62,6 +70,8 @@ private:
     CopilotHandler m_copilotHandler;
     SystemSpecsHandler m_systemSpecsHandler;
     TextFileHandler m_textFileHandler;
+    PersonPanelHandler m_personPanelHandler;
+    PersonCompanionHandler m_personCompanionHandler;
     QQueue<ShellMessage> m_shellQueue;
     bool m_draining = false;
 };

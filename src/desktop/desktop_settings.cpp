@@ -33,6 +33,7 @@ void DesktopSettings::setAutoUpdate(bool on) { m_store.setBool(QString::fromLati
 bool DesktopSettings::voiceShortcut() const { return flag(kVoiceShortcut, true); }
 void DesktopSettings::setVoiceShortcut(bool on) { m_store.setBool(QString::fromLatin1(kVoiceShortcut), on); }
 bool DesktopSettings::floatingPet() const { return flag(kFloatingPet, false); }
+bool DesktopSettings::reduceMotion() const { return flag("desktop.reduceMotion", false); }
 void DesktopSettings::setFloatingPet(bool on) { m_store.setBool(QString::fromLatin1(kFloatingPet), on); }
 
 std::optional<QStringList> DesktopSettings::companion() const

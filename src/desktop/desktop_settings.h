@@ -30,6 +30,8 @@ public:
     void setVoiceShortcut(bool on);
     bool floatingPet() const;
     void setFloatingPet(bool on);
+    // The companion holds still even where the desktop has no animation preference.
+    bool reduceMotion() const;
 
     // [scope, person id, display name, appearance number]; any other length is none.
     std::optional<QStringList> companion() const;

@@ -1,6 +1,10 @@
 #include "desktop/desktop_shell.h"
 
 #include "app_shell/app_shell.h"
+#include "app_shell/companion_page.h"
+#include "computer/desktop_requests.h"
+#include "desktop/companion/companion_window.h"
+#include "desktop/desktop_companion.h"
 #include "app_shell/copilot_page.h"
 #include "app_shell/web_message_dispatcher.h"
 #include "config/app_config.h"
@@ -82,6 +86,23 @@ DesktopShell::DesktopShell(
 {
     if (!m_services)
         m_services = std::make_unique<PlatformServices>();
+    m_companion = std::make_unique<DesktopCompanion>(settings, [&settings](const QString &channel) {
+        CompanionWindow::Options options;
+        options.reduceMotion = settings.reduceMotion();
+        return std::make_unique<CompanionWindow>(channel, options);
+    });
+    m_companion->setCalls({[this] { showWindow(); },
+                           [this](const QString &path) {
+                               if (m_app)
+                                   m_app->navigate(path);
+                           },
+                           [this](const QString &personId) {
+                               showWindow();
+                               if (m_calls.openPersonEnvironment)
+                                   m_calls.openPersonEnvironment(personId);
+                               else
+                                   call(m_calls.openPreferences);
+                           }});
     if (auto *tray = m_services->tray.get()) {
         connect(tray, &Tray::itemClicked, this, &DesktopShell::onTrayMenuItemClick);
         connect(tray, &Tray::hostAppeared, this, &DesktopShell::onTrayHostAppeared);
@@ -94,8 +115,11 @@ DesktopShell::DesktopShell(
 
 DesktopShell::~DesktopShell()
 {
-    // The page side refers to the controller and settings that go with this shell.
+    // The page sides refer to the controller, settings and companion of this shell.
     delete m_copilotPage;
+    if (m_app && m_companionPage)
+        m_app->desktopRequests().setCompanionReviews(nullptr);
+    delete m_companionPage;
 }
 
 const HotKeyDefinition &DesktopShell::voiceHotKey()
@@ -157,6 +181,7 @@ QCoro::Task<> DesktopShell::attachSteps()
 {
     QPointer self(this);
     m_notificationsReady = m_services->notifier && m_services->notifier->initialize(QStringLiteral("Olva"));
+    attachCompanionPage();
     if (m_settings.floatingPet() && !m_settings.companion())
         turnOnFloatingPerson();
     buildTray();
@@ -563,10 +588,44 @@ void DesktopShell::copilotFromMenu(const QString &action)
 
 QCoro::Task<bool> DesktopShell::setFloatingPerson(bool on)
 {
-    // Until the companion lands nothing can be shown; hiding nothing always works.
-    co_return !on;
+    const bool done = co_await m_companion->setFloatingPet(on);
+    co_return done;
 }
 
-void DesktopShell::turnOnFloatingPerson() { }
+void DesktopShell::attachCompanionPage()
+{
+    if (!m_app)
+        return;
+    // Owned by the page host: it goes when the web view state is disposed.
+    auto *page = new CompanionPage(m_app->pageHost(), *m_companion, &m_app->desktopRequests(),
+                                   [app = QPointer(m_app)](const QString &path) {
+                                       if (app)
+                                           app->navigate(path);
+                                   },
+                                   m_app);
+    m_companionPage = page;
+    m_companion->setPage(page);
+    m_app->desktopRequests().setCompanionReviews(page);
+    m_app->dispatcher().setCompanionHandlers(
+        [page = QPointer(page)](const PersonPanelMessage &message) {
+            if (page)
+                page->renderPersonPanel(message);
+        },
+        [page = QPointer(page)](const PersonCompanionMessage &message) {
+            if (page)
+                page->updateCompanion(message);
+        });
+    connect(m_app, &AppShell::documentStarting, m_companion.get(), [companion = m_companion.get()] {
+        companion->syncCompanion(QString());
+    });
+}
 
-void DesktopShell::toggleFloatingPerson() { }
+void DesktopShell::turnOnFloatingPerson()
+{
+    m_companion->setFloatingPet(true);
+}
+
+void DesktopShell::toggleFloatingPerson()
+{
+    m_companion->toggleCompanionVisibility();
+}

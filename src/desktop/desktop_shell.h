@@ -13,8 +13,10 @@
 #include <memory>
 #include <optional>
 
+class CompanionPage;
 class CopilotController;
 class CopilotOverlayHost;
+class DesktopCompanion;
 class CopilotPage;
 class CopilotSettings;
 class DesktopSettings;
@@ -40,6 +42,8 @@ public:
         std::function<void()> openAssistant; // page event "olva:assistant-open"
         std::function<void()> checkForUpdates; // the manual update check
         std::function<void()> openPreferences; // the preferences dialog
+        // The preferences dialog with only the computer settings of one person.
+        std::function<void(const QString &personId)> openPersonEnvironment;
         // Installs a held download without relaunching, which ends the process. Returns
         // the failure, or nothing when no download is held.
         std::function<QCoro::Task<std::optional<QString>>()> installHeldUpdate;
@@ -101,6 +105,9 @@ public:
     QCoro::Task<> askAboutScreen();
     // The preferences dialog's Copilot entry: the web app's Copilot settings.
     void openCopilotSettings();
+    // The floating person: the menu's and the preferences' way to it (setFloatingPet,
+    // toggleCompanionVisibility).
+    DesktopCompanion &companion() const { return *m_companion; }
     // Writes or removes the login item; failures leave it as it was, silently.
     void setLaunchAtLogin(bool on);
 
@@ -136,7 +143,7 @@ private:
     void registerCopilotHotKeys();
     void introduceCopilot();
     void openMeeting(const QString &meetingId);
-    // The companion lands in a later step; until then these do nothing.
+    void attachCompanionPage();
     void turnOnFloatingPerson();
     void toggleFloatingPerson();
 
@@ -151,6 +158,8 @@ private:
     std::unique_ptr<CopilotController> m_copilot;
     std::unique_ptr<CopilotOverlayHost> m_overlay;
     QPointer<CopilotPage> m_copilotPage;
+    std::unique_ptr<DesktopCompanion> m_companion;
+    QPointer<CompanionPage> m_companionPage;
     QHash<QString, HotKeyActions> m_hotKeyActions;
     bool m_notificationsReady = false;
     bool m_trayReady = false;

@@ -229,12 +229,15 @@ void PreferencesDialog::redraw()
 QCoro::Task<> PreferencesDialog::switchFloatingPerson(bool on)
 {
     QPointer self(this);
+    // The settings outlive the dialog: a switch that worked is stored even when the
+    // dialog was closed meanwhile.
+    DesktopSettings &settings = m_settings;
     const bool switched = m_calls.setFloatingPerson ? co_await m_calls.setFloatingPerson(on) : false;
+    if (switched)
+        settings.setFloatingPet(on);
     if (!self || !isVisible())
         co_return;
-    if (switched) {
-        m_settings.setFloatingPet(on);
-    } else {
+    if (!switched) {
         m_floatingMessage->show();
         QTimer::singleShot(kFloatingMessageMs, m_floatingMessage, &QWidget::hide);
     }

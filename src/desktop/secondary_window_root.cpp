@@ -2,11 +2,11 @@
 
 #include "copilot/overlay/copilot_overlay_app.h"
 #include "copilot/overlay/overlay_motion.h"
+#include "desktop/companion/companion_window.h"
 #include "platform/overlay_window_flags.h"
 #include "theme/theme.h"
+#include "window_channel/window_channel.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
 #include <QWidget>
 
 std::unique_ptr<QWidget> createSecondaryWindowRoot(LaunchWindow window)
@@ -17,16 +17,5 @@ std::unique_ptr<QWidget> createSecondaryWindowRoot(LaunchWindow window)
         return std::make_unique<CopilotOverlayApp>(
             WindowChannel::nameFor(QStringLiteral("/copilot-overlay")), createOverlayWindowFlags());
     }
-    auto root = std::make_unique<QWidget>();
-    const bool overlay = window == LaunchWindow::CopilotOverlay;
-    root->setWindowTitle(overlay ? QStringLiteral("Olva Copilot") : QStringLiteral("Olva"));
-    root->setAutoFillBackground(true);
-    auto *layout = new QVBoxLayout(root.get());
-    auto *label = new QLabel(overlay ? QStringLiteral("Olva Copilot") : QStringLiteral("Olva"), root.get());
-    label->setObjectName(QStringLiteral("title"));
-    label->setAlignment(Qt::AlignCenter);
-    label->setTextFormat(Qt::PlainText);
-    layout->addWidget(label);
-    root->resize(overlay ? QSize(380, 520) : QSize(240, 280));
-    return root;
+    return std::make_unique<CompanionWindow>(WindowChannel::nameFor(QStringLiteral("/companion-window")));
 }
