@@ -40,6 +40,7 @@ public:
     {
         m_systemSpecsHandler = std::move(specs);
         m_textFileHandler = std::move(textFile);
+    }
     void setCompanionHandlers(PersonPanelHandler panel, PersonCompanionHandler companion)
     {
         m_personPanelHandler = std::move(panel);
