@@ -434,8 +434,9 @@ void DesktopShell::createCopilotOverlay()
             m_copilot->requestPermission(permission);
     };
     calls.openMeeting = [this](const QString &meetingId) { openMeeting(meetingId); };
+    // Asked once, long before the overlay is first wanted.
+    OverlayMotion::followDesktop(m_settings.reduceMotion());
     const auto makeWindow = [](const QString &channelName) -> std::unique_ptr<QObject> {
-        OverlayMotion::setReducedMotion(systemReducesMotion());
         return std::make_unique<CopilotOverlayApp>(channelName, createOverlayWindowFlags());
     };
     m_overlay = std::make_unique<CopilotOverlayHost>(*m_copilot, *m_copilotSettings, std::move(calls), makeWindow);

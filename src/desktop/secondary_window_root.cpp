@@ -13,7 +13,7 @@ std::unique_ptr<QWidget> createSecondaryWindowRoot(LaunchWindow window)
 {
     if (window == LaunchWindow::CopilotOverlay) {
         // On its own it finds no main window on its channel and shows the idle logo.
-        OverlayMotion::setReducedMotion(systemReducesMotion());
+        OverlayMotion::followDesktop(false);
         return std::make_unique<CopilotOverlayApp>(
             WindowChannel::nameFor(QStringLiteral("/copilot-overlay")), createOverlayWindowFlags());
     }

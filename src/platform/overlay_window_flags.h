@@ -20,6 +20,3 @@ public:
 
 // This system's implementation.
 std::unique_ptr<OverlayWindowFlags> createOverlayWindowFlags();
-
-// Whether the desktop asks applications to leave animations out.
-bool systemReducesMotion();

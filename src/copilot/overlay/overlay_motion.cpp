@@ -1,6 +1,7 @@
 #include "copilot/overlay/overlay_motion.h"
 
 #include "copilot/overlay/overlay_palette.h"
+#include "platform/reduced_motion.h"
 
 #include <QElapsedTimer>
 #include <QPainter>
@@ -40,6 +41,13 @@ void OverlayMotion::setReducedMotion(bool reduced)
 bool OverlayMotion::reducedMotion()
 {
     return g_reducedMotion;
+}
+
+QCoro::Task<> OverlayMotion::followDesktop(bool appHoldsStill)
+{
+    setReducedMotion(appHoldsStill);
+    const std::optional<bool> desktop = co_await desktopReducesMotion();
+    setReducedMotion(appHoldsStill || desktop.value_or(false));
 }
 
 void OverlayMotion::setWanted(bool wanted)

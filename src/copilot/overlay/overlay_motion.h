@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QCoroTask>
 #include <QTimer>
 #include <QWidget>
 
@@ -18,6 +19,9 @@ public:
     // The desktop's wish, read once per window.
     static void setReducedMotion(bool reduced);
     static bool reducedMotion();
+    // Holds still at once when the application's own setting says so, then asks the
+    // desktop; either asking for stillness wins.
+    static QCoro::Task<> followDesktop(bool appHoldsStill);
 
 protected:
     void setWanted(bool wanted);
