@@ -158,12 +158,12 @@ TEST_F(Schedules, AStrollTurnsAtTheEdgesAndStaysOnScreen)
         int left;
         int direction; // 1 right, -1 left, 0 either
     } cases[] = {
-        {"at the left edge", 0, 1},
-        {"159 from the left edge", 159, 1},
-        {"at the right edge", 790, -1},
-        {"near the right edge", 700, -1},
-        {"170 from the left edge, where a long stroll left would leave the screen", 170, 0},
-        {"170 from the right edge", 620, 0},
+        { "at the left edge", 0, 1 },
+        { "159 from the left edge", 159, 1 },
+        { "at the right edge", 790, -1 },
+        { "near the right edge", 700, -1 },
+        { "170 from the left edge, where a long stroll left would leave the screen", 170, 0 },
+        { "170 from the right edge", 620, 0 },
     };
     for (std::uint32_t seed = 1; seed <= 8; ++seed) {
         for (const auto &c : cases) {
