@@ -156,12 +156,14 @@ TEST_F(Schedules, AStrollTurnsAtTheEdgesAndStaysOnScreen)
     const struct {
         const char *what;
         int left;
-        bool goesRight;
+        int direction; // 1 right, -1 left, 0 either
     } cases[] = {
-        { "at the left edge", 0, true },
-        { "159 from the left edge", 159, true },
-        { "at the right edge", 790, false },
-        { "near the right edge", 700, false },
+        { "at the left edge", 0, 1 },
+        { "159 from the left edge", 159, 1 },
+        { "at the right edge", 790, -1 },
+        { "near the right edge", 700, -1 },
+        { "170 from the left edge, where a long stroll left would leave the screen", 170, 0 },
+        { "170 from the right edge", 620, 0 },
     };
     for (std::uint32_t seed = 1; seed <= 8; ++seed) {
         for (const auto &c : cases) {
@@ -173,11 +175,13 @@ TEST_F(Schedules, AStrollTurnsAtTheEdgesAndStaysOnScreen)
             clock.advance(60 * 45);
             ASSERT_EQ(window.moves.size(), 60) << c.what;
             const int end = window.moves.last().x();
-            EXPECT_EQ(end > c.left, c.goesRight) << c.what << " seed " << seed;
-            EXPECT_EQ(animation->facingLeft(), !c.goesRight) << c.what;
+            if (c.direction != 0) {
+                EXPECT_EQ(end > c.left, c.direction > 0) << c.what << " seed " << seed;
+                EXPECT_EQ(animation->facingLeft(), c.direction < 0) << c.what;
+            }
             for (const auto &p : window.moves) {
-                EXPECT_GE(p.x(), window.leftmost) << c.what;
-                EXPECT_LE(p.x(), window.rightmost) << c.what;
+                EXPECT_GE(p.x(), window.leftmost) << c.what << " seed " << seed;
+                EXPECT_LE(p.x(), window.rightmost) << c.what << " seed " << seed;
                 EXPECT_EQ(p.y(), 500) << "the height never changes";
             }
             EXPECT_EQ(animation->motion(), CompanionAct::None) << "the walk ends with the stroll";
