@@ -478,12 +478,6 @@ CopilotPage *DesktopShell::copilotPage() const
     return m_copilotPage;
 }
 
-void DesktopShell::openCopilotSettings()
-{
-    if (m_copilotPage)
-        m_copilotPage->openSettings(QStringLiteral("copilot"));
-}
-
 void DesktopShell::openMeeting(const QString &meetingId)
 {
     showWindow();

@@ -103,8 +103,6 @@ public:
     CopilotPage *copilotPage() const;
     // Shows the overlay, then asks Copilot about what is on the screen.
     QCoro::Task<> askAboutScreen();
-    // The preferences dialog's Copilot entry: the web app's Copilot settings.
-    void openCopilotSettings();
     // The floating person: the menu's and the preferences' way to it (setFloatingPet,
     // toggleCompanionVisibility).
     DesktopCompanion &companion() const { return *m_companion; }

@@ -61,6 +61,7 @@ void OlvaApp::start(const QString &launchLink)
     };
     calls.installHeldUpdate = [updater = &m_updater] { return updater->install(false); };
     calls.openPreferences = [this] { showPreferences(false); };
+    calls.openPersonEnvironment = [this](const QString &personId) { showPreferences(true, personId); };
     m_shell.setAppCalls(std::move(calls));
     wireUpdater();
     installMenus();
