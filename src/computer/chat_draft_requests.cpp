@@ -112,7 +112,9 @@ QCoro::Task<> ChatDraftRequests::askForSpecs(QString page, QString id)
     const bool confirmed = co_await m_prompts->confirm(specsQuestion());
     if (!self)
         co_return;
-    const bool allowed = confirmed && co_await stillAllowed(page);
+    bool allowed = confirmed;
+    if (allowed)
+        allowed = co_await stillAllowed(page);
     if (!self)
         co_return;
     if (!allowed)

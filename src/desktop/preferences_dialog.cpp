@@ -232,7 +232,9 @@ QCoro::Task<> PreferencesDialog::switchFloatingPerson(bool on)
     // The settings outlive the dialog: a switch that worked is stored even when the
     // dialog was closed meanwhile.
     DesktopSettings &settings = m_settings;
-    const bool switched = m_calls.setFloatingPerson ? co_await m_calls.setFloatingPerson(on) : false;
+    bool switched = false;
+    if (m_calls.setFloatingPerson)
+        switched = co_await m_calls.setFloatingPerson(on);
     if (switched)
         settings.setFloatingPet(on);
     if (!self || !isVisible())

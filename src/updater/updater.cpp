@@ -120,7 +120,11 @@ QCoro::Task<Result<QString>> Updater::download(UpdateFile file)
         co_return Failure { folder.error() };
     const auto target = *folder + u'/' + file.name;
     QPointer self(this);
-    if (QFileInfo::exists(target) && co_await verified(target, file.sha256))
+    // Awaited as a statement of its own: GCC 12 miscompiles a co_await inside &&.
+    bool kept = QFileInfo::exists(target);
+    if (kept)
+        kept = co_await verified(target, file.sha256);
+    if (kept)
         co_return target;
     if (!self)
         co_return Failure { QStringLiteral("the update was cancelled") };

@@ -6,6 +6,7 @@
 #include "desktop/desktop_settings.h"
 #include "e2e/devplatform_process.h"
 #include "platform/fakes/fake_url_opener.h"
+#include "support/page_script.h"
 #include "support/test_env.h"
 #include "support/wait.h"
 
@@ -62,22 +63,12 @@ protected:
     QWebEnginePage *page() const { return shell->webPage(); }
 
     // Runs `script` in the page's main world and returns its value (invalid on time-out).
-    QVariant eval(const QString &script, int timeoutMs = 5000)
-    {
-        QVariant result;
-        bool done = false;
-        page()->runJavaScript(script, [&](const QVariant &value) {
-            result = value;
-            done = true;
-        });
-        waitUntil([&] { return done; }, timeoutMs);
-        return result;
-    }
+    QVariant eval(const QString &script, int timeoutMs = 5000) { return evalInPage(page(), script, timeoutMs); }
 
     // Polls `script` until it evaluates to true.
     bool waitForScript(const QString &script, int timeoutMs = 10000)
     {
-        return waitUntil([&] { return eval(script).toBool(); }, timeoutMs);
+        return waitForPageScript(page(), script, timeoutMs);
     }
 
     TempHome home;

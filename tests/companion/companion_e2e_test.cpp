@@ -15,6 +15,7 @@
 #include "desktop/olva_app.h"
 #include "e2e/devplatform_process.h"
 #include "support/fake_platform.h"
+#include "support/page_script.h"
 #include "support/test_env.h"
 #include "support/wait.h"
 #include "updater/update_installer.h"
@@ -62,20 +63,10 @@ protected:
         return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
     }
 
-    QVariant eval(const QString &script)
-    {
-        QVariant result;
-        bool done = false;
-        app()->webPage()->runJavaScript(script, [&](const QVariant &value) {
-            result = value;
-            done = true;
-        });
-        waitUntil([&] { return done; }, 5000);
-        return result;
-    }
+    QVariant eval(const QString &script) { return evalInPage(app()->webPage(), script); }
     bool waitForScript(const QString &script, int timeoutMs = 15000)
     {
-        return waitUntil([&] { return eval(script).toBool(); }, timeoutMs);
+        return waitForPageScript(app()->webPage(), script, timeoutMs);
     }
 
     CompanionWindow *companion() const

@@ -14,6 +14,7 @@
 #include "platform/fakes/fake_global_hotkeys.h"
 #include "private_session.h"
 #include "support/fake_platform.h"
+#include "support/page_script.h"
 #include "support/test_env.h"
 #include "support/wait.h"
 #include "theme/theme.h"
@@ -44,6 +45,8 @@ protected:
             GTEST_SKIP() << "no private X display (Xvfb missing)";
         ASSERT_TRUE(platform.started());
         applyOlvaTheme();
+        // Copilot's first-run introduction is a modal dialog that would take the keys.
+        store.setBool(QStringLiteral("copilot.introduced"), true);
         auto fakeHotkeys = std::make_unique<FakeGlobalHotkeys>();
         hotkeys = fakeHotkeys.get();
         fake.services->hotkeys = std::move(fakeHotkeys);
@@ -68,17 +71,7 @@ protected:
             },
             20000);
     }
-    QVariant eval(const QString &script)
-    {
-        QVariant result;
-        bool done = false;
-        page()->runJavaScript(script, [&](const QVariant &value) {
-            result = value;
-            done = true;
-        });
-        waitUntil([&] { return done; });
-        return result;
-    }
+    QVariant eval(const QString &script) { return evalInPage(page(), script); }
     QMenuBar *bar() const { return root->menus()->bar(); }
     QMenu *menu(const QString &title) const
     {

@@ -14,6 +14,7 @@
 #include "platform/fakes/fake_capture_channel.h"
 #include "platform/fakes/fake_global_hotkeys.h"
 #include "support/fake_platform.h"
+#include "support/page_script.h"
 #include "support/test_env.h"
 #include "support/wait.h"
 #include "updater/update_installer.h"
@@ -58,20 +59,10 @@ protected:
     }
 
     QWebEnginePage *page() const { return root->appShell()->webPage(); }
-    QVariant eval(const QString &script)
-    {
-        QVariant result;
-        bool done = false;
-        page()->runJavaScript(script, [&](const QVariant &value) {
-            result = value;
-            done = true;
-        });
-        waitUntil([&] { return done; }, 5000);
-        return result;
-    }
+    QVariant eval(const QString &script) { return evalInPage(page(), script); }
     bool waitForScript(const QString &script, int timeoutMs = 15000)
     {
-        return waitUntil([&] { return eval(script).toBool(); }, timeoutMs);
+        return waitForPageScript(page(), script, timeoutMs);
     }
     void click(const char *button) { eval(QStringLiteral("document.getElementById('%1').click()").arg(s(button))); }
     void fill(const char *field, const QString &value)
