@@ -30,6 +30,7 @@ void installStaticFiles(DevServer &server)
         {QStringLiteral("bridge_view.js"), "text/javascript; charset=utf-8"},
         {QStringLiteral("terminal_view.js"), "text/javascript; charset=utf-8"},
         {QStringLiteral("lab.js"), "text/javascript; charset=utf-8"},
+        {QStringLiteral("gate_lab.js"), "text/javascript; charset=utf-8"},
     };
     for (const auto &file : files) {
         server.route(QStringLiteral("/static/") + file.first, [file](const QHttpServerRequest &) {

@@ -16,6 +16,8 @@ class CommandStrip;
 class ComputerSettings;
 class DesktopRequests;
 class DesktopSettings;
+class EnvironmentDialogs;
+class EnvironmentRequests;
 class LiveShell;
 class NativeChannel;
 class OfflineView;
@@ -76,6 +78,8 @@ public:
     ComputerSettings *computerSettings() const { return m_computerSettings; }
     DesktopRequests &desktopRequests() const { return *m_desktopRequests; }
     CommandStrip &commandStrip() const { return *m_commandStrip; }
+    EnvironmentRequests &environment() const { return *m_environment; }
+    EnvironmentDialogs &environmentDialogs() const { return *m_environmentDialogs; }
     AgentTerminals &agentTerminals() const { return *m_agentTerminals; }
     const AppConfig &config() const { return m_config; }
     const NavigationPolicy &policy() const { return m_policy; }
@@ -134,6 +138,8 @@ private:
     LiveShell *m_liveShell = nullptr;
     DesktopRequests *m_desktopRequests = nullptr;
     CommandStrip *m_commandStrip = nullptr;
+    EnvironmentRequests *m_environment = nullptr;
+    EnvironmentDialogs *m_environmentDialogs = nullptr;
     Splash *m_splash = nullptr;
     ProgressLine *m_progressLine = nullptr;
     SignInNotice *m_signInNotice = nullptr;

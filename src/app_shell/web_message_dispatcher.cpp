@@ -100,6 +100,18 @@ void WebMessageDispatcher::handle(const CopilotMessage &message)
         m_copilotHandler(message);
 }
 
+void WebMessageDispatcher::handle(const WorkspaceEnvironmentMessage &message)
+{
+    if (m_environmentHandler)
+        runCaught(m_environmentHandler, message);
+}
+
+void WebMessageDispatcher::handle(const ComputerSettingsMessage &message)
+{
+    if (m_computerSettingsHandler)
+        runCaught(m_computerSettingsHandler, message);
+}
+
 void WebMessageDispatcher::handle(const CopilotCredentialsAnswer &message)
 {
     m_app.pageHost().completeCredentialsRequest(message.id, message.credentials);

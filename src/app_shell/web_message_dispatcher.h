@@ -22,6 +22,8 @@ public:
     using TerminalHandler = std::function<QCoro::Task<>(TerminalMessage)>;
     using CancelHandler = std::function<void(const QString &id)>;
     using CopilotHandler = std::function<void(const CopilotMessage &)>;
+    using EnvironmentHandler = std::function<QCoro::Task<>(WorkspaceEnvironmentMessage)>;
+    using ComputerSettingsHandler = std::function<QCoro::Task<>(ComputerSettingsMessage)>;
 
     WebMessageDispatcher(AppShell &app, QObject *parent = nullptr);
 
@@ -32,6 +34,11 @@ public:
         m_cancelHandler = std::move(cancel);
     }
     void setCopilotHandler(CopilotHandler handler) { m_copilotHandler = std::move(handler); }
+    void setEnvironmentHandlers(EnvironmentHandler environment, ComputerSettingsHandler computerSettings)
+    {
+        m_environmentHandler = std::move(environment);
+        m_computerSettingsHandler = std::move(computerSettings);
+    }
     void onWebMessage(const QString &text);
 
 private:
@@ -42,6 +49,8 @@ private:
     void handle(const EnvironmentScopeAnswer &message);
     void handle(const CopilotCredentialsAnswer &message);
     void handle(const CopilotMessage &message);
+    void handle(const WorkspaceEnvironmentMessage &message);
+    void handle(const ComputerSettingsMessage &message);
     template<typename Message>
     void handle(const Message &) {}  // kinds whose features have not landed: dropped
     QCoro::Task<> drainShellQueue();
@@ -51,6 +60,8 @@ private:
     TerminalHandler m_terminalHandler;
     CancelHandler m_cancelHandler;
     CopilotHandler m_copilotHandler;
+    EnvironmentHandler m_environmentHandler;
+    ComputerSettingsHandler m_computerSettingsHandler;
     QQueue<ShellMessage> m_shellQueue;
     bool m_draining = false;
 };
