@@ -31,6 +31,7 @@ void installStaticFiles(DevServer &server)
         {QStringLiteral("terminal_view.js"), "text/javascript; charset=utf-8"},
         {QStringLiteral("lab.js"), "text/javascript; charset=utf-8"},
         {QStringLiteral("desktop_peoples.js"), "text/javascript; charset=utf-8"},
+        {QStringLiteral("gate_lab.js"), "text/javascript; charset=utf-8"},
     };
     for (const auto &file : files) {
         server.route(QStringLiteral("/static/") + file.first, [file](const QHttpServerRequest &) {

@@ -2,6 +2,7 @@
 
 #include "app_shell/bridge_script.h"
 #include "app_shell/command_strip.h"
+#include "app_shell/environment_dialogs.h"
 #include "app_shell/native_channel.h"
 #include "app_shell/native_draft_prompts.h"
 #include "app_shell/offline_view.h"
@@ -17,6 +18,7 @@
 #include "computer/chat_draft_requests.h"
 #include "computer/computer_settings.h"
 #include "computer/desktop_requests.h"
+#include "computer/environment_requests.h"
 #include "computer/live_shell.h"
 #include "desktop/desktop_settings.h"
 #include "platform/url_opener.h"
@@ -67,6 +69,29 @@ QCoro::Task<> handleTextFileMessage(QPointer<ChatDraftRequests> requests, Choose
 {
     if (requests)
         co_await requests->chooseTextFile(message.page, message.id);
+}
+
+QCoro::Task<> handleEnvironmentMessage(QPointer<EnvironmentRequests> environment, WorkspaceEnvironmentMessage message)
+{
+    if (environment)
+        co_await environment->handle(std::move(message));
+}
+
+QCoro::Task<std::optional<EnvironmentScope>> loadScope(QPointer<PageHost> host, bool includePeople)
+{
+    if (!host)
+        co_return std::nullopt;
+    co_return co_await host->loadEnvironment(includePeople);
+}
+
+// The computer section of the preferences is not there yet: the window comes forward.
+QCoro::Task<> openComputerSettings(QPointer<PageHost> host, ShellHost *shell, ComputerSettingsMessage message)
+{
+    if (!host || !shell)
+        co_return;
+    const bool owned = co_await host->ownsComputerPage(message.page);
+    if (host && owned)
+        shell->showWindow();
 }
 
 QString webChannelLibrary()
@@ -156,6 +181,7 @@ void AppShell::setUpComputer()
                 requests->cancel(id);
         });
     setUpChatDraft();
+    setUpEnvironment();
 }
 
 void AppShell::setUpChatDraft()
@@ -173,6 +199,22 @@ void AppShell::setUpChatDraft()
     m_dispatcher->setChatDraftHandlers(
         [requests](SystemSpecsMessage message) { return handleSystemSpecsMessage(requests, std::move(message)); },
         [requests](ChooseTextFileMessage message) { return handleTextFileMessage(requests, std::move(message)); });
+}
+
+void AppShell::setUpEnvironment()
+{
+    m_environment = new EnvironmentRequests(
+        *m_pageHost, m_computerSettings, *m_desktopRequests,
+        [host = QPointer(m_pageHost)](bool includePeople) { return loadScope(host, includePeople); }, this);
+    m_environmentDialogs = new EnvironmentDialogs(this, this);
+    m_environment->setPrompts(m_environmentDialogs);
+    m_dispatcher->setEnvironmentHandlers(
+        [environment = QPointer(m_environment)](WorkspaceEnvironmentMessage message) {
+            return handleEnvironmentMessage(environment, std::move(message));
+        },
+        [host = QPointer(m_pageHost), shell = m_shell](ComputerSettingsMessage message) {
+            return openComputerSettings(host, shell, std::move(message));
+        });
 }
 
 void AppShell::onComputerSettingsChanged()

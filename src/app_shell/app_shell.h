@@ -17,6 +17,8 @@ class CommandStrip;
 class ComputerSettings;
 class DesktopRequests;
 class DesktopSettings;
+class EnvironmentDialogs;
+class EnvironmentRequests;
 class LiveShell;
 class NativeDraftPrompts;
 class NativeChannel;
@@ -81,6 +83,8 @@ public:
     ComputerSettings *computerSettings() const { return m_computerSettings; }
     DesktopRequests &desktopRequests() const { return *m_desktopRequests; }
     CommandStrip &commandStrip() const { return *m_commandStrip; }
+    EnvironmentRequests &environment() const { return *m_environment; }
+    EnvironmentDialogs &environmentDialogs() const { return *m_environmentDialogs; }
     AgentTerminals &agentTerminals() const { return *m_agentTerminals; }
     ChatDraftRequests &chatDraftRequests() const { return *m_chatDraft; }
     const AppConfig &config() const { return m_config; }
@@ -103,6 +107,7 @@ private:
     void installChannel();
     void setUpComputer();
     void setUpChatDraft();
+    void setUpEnvironment();
     void onComputerSettingsChanged();
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void onLoadStarted();
@@ -145,6 +150,8 @@ private:
     CommandStrip *m_commandStrip = nullptr;
     NativeDraftPrompts *m_draftPrompts = nullptr;
     ChatDraftRequests *m_chatDraft = nullptr;
+    EnvironmentRequests *m_environment = nullptr;
+    EnvironmentDialogs *m_environmentDialogs = nullptr;
     Splash *m_splash = nullptr;
     ProgressLine *m_progressLine = nullptr;
     SignInNotice *m_signInNotice = nullptr;

@@ -112,6 +112,18 @@ void WebMessageDispatcher::handle(const PersonCompanionMessage &message)
         m_personCompanionHandler(message);
 }
 
+void WebMessageDispatcher::handle(const WorkspaceEnvironmentMessage &message)
+{
+    if (m_environmentHandler)
+        runCaught(m_environmentHandler, message);
+}
+
+void WebMessageDispatcher::handle(const ComputerSettingsMessage &message)
+{
+    if (m_computerSettingsHandler)
+        runCaught(m_computerSettingsHandler, message);
+}
+
 void WebMessageDispatcher::handle(const CopilotCredentialsAnswer &message)
 {
     m_app.pageHost().completeCredentialsRequest(message.id, message.credentials);

@@ -26,6 +26,8 @@ public:
     using TextFileHandler = std::function<QCoro::Task<>(ChooseTextFileMessage)>;
     using PersonPanelHandler = std::function<void(const PersonPanelMessage &)>;
     using PersonCompanionHandler = std::function<void(const PersonCompanionMessage &)>;
+    using EnvironmentHandler = std::function<QCoro::Task<>(WorkspaceEnvironmentMessage)>;
+    using ComputerSettingsHandler = std::function<QCoro::Task<>(ComputerSettingsMessage)>;
 
     WebMessageDispatcher(AppShell &app, QObject *parent = nullptr);
 
@@ -46,6 +48,11 @@ public:
         m_personPanelHandler = std::move(panel);
         m_personCompanionHandler = std::move(companion);
     }
+    void setEnvironmentHandlers(EnvironmentHandler environment, ComputerSettingsHandler computerSettings)
+    {
+        m_environmentHandler = std::move(environment);
+        m_computerSettingsHandler = std::move(computerSettings);
+    }
     void onWebMessage(const QString &text);
 
 private:
@@ -60,6 +67,8 @@ private:
     void handle(const ChooseTextFileMessage &message);
     void handle(const PersonPanelMessage &message);
     void handle(const PersonCompanionMessage &message);
+    void handle(const WorkspaceEnvironmentMessage &message);
+    void handle(const ComputerSettingsMessage &message);
     template<typename Message>
     void handle(const Message &) {}  // kinds whose features have not landed: dropped
     QCoro::Task<> drainShellQueue();
@@ -73,6 +82,8 @@ private:
     TextFileHandler m_textFileHandler;
     PersonPanelHandler m_personPanelHandler;
     PersonCompanionHandler m_personCompanionHandler;
+    EnvironmentHandler m_environmentHandler;
+    ComputerSettingsHandler m_computerSettingsHandler;
     QQueue<ShellMessage> m_shellQueue;
     bool m_draining = false;
 };

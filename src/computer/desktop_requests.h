@@ -52,6 +52,8 @@ public:
     // Set while the user changes a mode, folder or worktree; requests are refused meanwhile.
     void setDesktopChanging(bool changing) { m_desktopChanging = changing; }
     bool desktopChanging() const { return m_desktopChanging; }
+    // A request is registered from its checks to its answer.
+    bool hasRequests() const { return !m_voiceCancels.isEmpty(); }
     // The persons' assistant runs and the user's tools they use.
     AssistantRuns &assistants() const { return *m_assistants; }
 

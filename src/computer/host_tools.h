@@ -28,6 +28,11 @@ public:
     // A command-line tool in a new terminal window, in `folder`. An empty error means
     // the tool could not be started.
     virtual QCoro::Task<Result<Done>> openInTerminal(CodeEditor tool, QString folder) = 0;
+    // A terminal window whose shell starts in `folder`. An empty error means it could
+    // not be started.
+    virtual QCoro::Task<Result<Done>> openTerminalIn(QString folder) = 0;
+    // `folder` in the file manager; an empty error means it could not be shown.
+    virtual QCoro::Task<Result<Done>> openFileManager(QString folder) = 0;
     // The folder under which per-person browser data lives; nothing without a home.
     virtual std::optional<QString> browserDataRoot() const = 0;
     // Google Chrome first, then Chromium, in the places they install.

@@ -29,3 +29,21 @@ std::optional<WorkerMode> workerModeFromName(const QString &name)
     }
     return std::nullopt;
 }
+
+QString workerModeDescription(WorkerMode mode, const QString &folder)
+{
+    switch (mode) {
+    case WorkerMode::manual:
+        return QStringLiteral("Review each desktop operation before it runs.");
+    case WorkerMode::auto_:
+        return QStringLiteral("Automatically read and list files in ") + folder
+            + QStringLiteral(". Edits need your approval.");
+    case WorkerMode::edits:
+        return QStringLiteral("Read and edit files in ") + folder
+            + QStringLiteral(", run terminal commands and brief coding assistants such as Claude Code, all without "
+                             "asking again. They act as your user with full access to this computer.");
+    case WorkerMode::plan:
+        return QStringLiteral("Plan the work without executing desktop commands.");
+    }
+    return {};
+}

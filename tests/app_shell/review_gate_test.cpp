@@ -186,4 +186,33 @@ TEST_F(ReviewGate, EditsModeAsksForNothing)
     EXPECT_FALSE(strip().isVisible());
     EXPECT_TRUE(ran());
 }
+TEST_F(ReviewGate, AModeChangeDuringARunWithholdsItsOutput)
+{
+    shell->computerSettings()->setMode(scope(), kWorker, WorkerMode::edits);
+    send("t1", R"x(olva-term {"op":"run","command":"touch started.txt; sleep 1; touch ran.txt; echo done"})x");
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(folder.filePath("started.txt")); }, 10000));
+    shell->computerSettings()->setMode(scope(), kWorker, WorkerMode::auto_);
+    EXPECT_EQ(waitForAnswer("t1"), "Desktop permission changed.");
+    // The command was typed into the shell already: it ran, only its output is withheld.
+    EXPECT_TRUE(waitUntil([&] { return ran(); }));
+}
+
+TEST_F(ReviewGate, TheHundredAndFirstIdOfAPageIsRefusedUntilAReload)
+{
+    const QString plan = QStringLiteral("Plan mode cannot run desktop operations.");
+    // Plan mode answers at once, after the id was counted.
+    shell->computerSettings()->setMode(scope(), kWorker, WorkerMode::plan);
+    eval(QStringLiteral("for (let i = 1; i <= 100; ++i) window.olvaDesktop.requestTerminal('p' + i, %1, 'pwd', '')")
+             .arg(jsString(kWorker)));
+    ASSERT_TRUE(waitUntil([&] { return eval("__terminal.length").toInt() == 100; }, 60000));
+    EXPECT_EQ(answer("p100"), plan);
+    send("p101", "pwd");
+    EXPECT_EQ(waitForAnswer("p101"), "Terminal request limit reached. Reload the Office page to continue.");
+
+    shell->reload();
+    ASSERT_TRUE(waitForScript("window.olvaDesktop?.isApp === true && !window.__terminal"));
+    listen();
+    send("p101", "pwd");
+    EXPECT_EQ(waitForAnswer("p101"), plan);
+}
 } // namespace

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QUrl>
 
 namespace {
 // After the tool ends the window keeps an interactive shell, as a terminal app does.
@@ -144,6 +145,38 @@ QCoro::Task<Result<Done>> LinuxHostTools::openInTerminal(CodeEditor tool, QStrin
     if (!QProcess::startDetached(*emulator, arguments, folder))
         co_return Failure{failed};
     co_return Done {};
+}
+
+QCoro::Task<Result<Done>> LinuxHostTools::openTerminalIn(QString folder)
+{
+    const auto emulator = terminalEmulator();
+    if (!emulator || !QProcess::startDetached(*emulator, terminalFolderArguments(QFileInfo(*emulator).fileName(), folder),
+                                              folder))
+        co_return Failure{QString()};
+    co_return Done {};
+}
+
+QCoro::Task<Result<Done>> LinuxHostTools::openFileManager(QString folder)
+{
+    // The desktop's handler of the folder's file URL is the file manager.
+    for (const auto &place : m_path + QStringList { QStringLiteral("/usr/bin") }) {
+        const auto opener = place + QStringLiteral("/xdg-open");
+        if (present(opener)) {
+            if (!startDetached(opener, { QUrl::fromLocalFile(folder).toString() }))
+                break;
+            co_return Done {};
+        }
+    }
+    co_return Failure{QString()};
+}
+
+QStringList LinuxHostTools::terminalFolderArguments(const QString &emulator, const QString &folder)
+{
+    if (emulator == u"gnome-terminal" || emulator == u"xfce4-terminal")
+        return { QStringLiteral("--working-directory=") + folder };
+    if (emulator == u"konsole")
+        return { QStringLiteral("--workdir"), folder };
+    return {};
 }
 
 std::optional<QString> LinuxHostTools::terminalEmulator() const

@@ -18,6 +18,8 @@ public:
     bool present(const QString &path) const override;
     QCoro::Task<Result<Done>> openDesktopTool(CodeEditor tool, QString folder, QString target) override;
     QCoro::Task<Result<Done>> openInTerminal(CodeEditor tool, QString folder) override;
+    QCoro::Task<Result<Done>> openTerminalIn(QString folder) override;
+    QCoro::Task<Result<Done>> openFileManager(QString folder) override;
     std::optional<QString> browserDataRoot() const override;
     QStringList browserCandidates() const override;
     bool startDetached(const QString &program, const QStringList &arguments) override;
@@ -27,6 +29,8 @@ public:
     QStringList commandPlaces(const QString &name) const;
     // The first terminal emulator found.
     std::optional<QString> terminalEmulator() const;
+    // The emulator's arguments that start it in `folder` (also its working directory).
+    static QStringList terminalFolderArguments(const QString &emulator, const QString &folder);
     // The emulator's arguments that run `toolPath` in `folder` through the user's
     // login shell `shell`; folder and tool stay separate arguments.
     static QStringList terminalArguments(

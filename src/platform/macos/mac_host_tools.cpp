@@ -56,6 +56,24 @@ public:
         co_return Done {};
     }
 
+    QCoro::Task<Result<Done>> openTerminalIn(QString folder) override
+    {
+        const QStringList arguments { QStringLiteral("-a"), QStringLiteral("Terminal"), folder };
+        const auto code = co_await exitCodeOf(QStringLiteral("/usr/bin/open"), arguments);
+        if (!code || *code != 0)
+            co_return Failure{QString()};
+        co_return Done {};
+    }
+
+    QCoro::Task<Result<Done>> openFileManager(QString folder) override
+    {
+        const QStringList arguments { folder };
+        const auto code = co_await exitCodeOf(QStringLiteral("/usr/bin/open"), arguments);
+        if (!code || *code != 0)
+            co_return Failure{QString()};
+        co_return Done {};
+    }
+
     std::optional<QString> browserDataRoot() const override
     {
         const auto root = macBrowserDataRoot(m_home);
