@@ -6,12 +6,14 @@
 #include <QVBoxLayout>
 
 namespace {
+// Text from the page (a person's name, a folder) is shown as it is, never as markup.
 QLabel *label(const QString &text, const char *style, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(style));
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
 } // namespace
@@ -24,6 +26,9 @@ ConfirmDialog::ConfirmDialog(const DraftPrompts::Question &question, QWidget *pa
     if (parent)
         setPalette(parent->palette());
     setMinimumWidth(420);
+    // The buttons show where the keyboard is; the shared look draws no focus frame.
+    setStyleSheet(QStringLiteral("QPushButton#text:focus { color: #EEF0FF; text-decoration: underline; }"
+                                 "QPushButton#filled:focus { background: #5C67F0; }"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 22, 24, 20);
     layout->setSpacing(12);

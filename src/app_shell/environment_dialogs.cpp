@@ -1,64 +1,10 @@
 #include "app_shell/environment_dialogs.h"
 
-#include "computer/one_shot.h"
+#include "app_shell/confirm_dialog.h"
+#include "app_shell/dialog_answer.h"
 
 #include <QDialog>
 #include <QFileDialog>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
-
-#include <memory>
-
-namespace {
-constexpr int kMargin = 24;
-constexpr int kWidth = 460;
-
-// Text from the page (a person's name, a folder) is shown as it is, never as markup.
-QLabel *plainLabel(const QString &text, const char *style, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(style));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
-
-QDialog *confirmation(const QString &title, const QString &text, const QString &confirmText, QWidget *window)
-{
-    auto *dialog = new QDialog(window);
-    dialog->setObjectName(QStringLiteral("environmentConfirmation"));
-    dialog->setWindowTitle(title);
-    dialog->setMinimumWidth(kWidth);
-    // The buttons show where the keyboard is; the shared look draws no focus frame.
-    dialog->setStyleSheet(QStringLiteral("QPushButton#text:focus { color: #EEF0FF; text-decoration: underline; }"
-                                         "QPushButton#filled:focus { background: #5C67F0; }"));
-    auto *layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
-    layout->setSpacing(12);
-    layout->addWidget(plainLabel(title, "title", dialog));
-    layout->addWidget(plainLabel(text, "body", dialog));
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    buttons->addStretch(1);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-    cancel->setObjectName(QStringLiteral("text"));
-    cancel->setAutoDefault(false);
-    auto *accept = new QPushButton(confirmText, dialog);
-    accept->setObjectName(QStringLiteral("filled"));
-    accept->setDefault(true);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(accept, &QPushButton::clicked, dialog, &QDialog::accept);
-    buttons->addWidget(cancel);
-    buttons->addWidget(accept);
-    layout->addSpacing(8);
-    layout->addLayout(buttons);
-    accept->setFocus();
-    return dialog;
-}
-} // namespace
 
 EnvironmentDialogs::EnvironmentDialogs(QWidget *window, QObject *parent)
     : QObject(parent)
@@ -70,7 +16,9 @@ QCoro::Task<bool> EnvironmentDialogs::confirm(QString title, QString text, QStri
 {
     if (!m_window)
         co_return false;
-    co_return co_await answer(confirmation(title, text, confirmText, m_window));
+    auto *dialog = new ConfirmDialog({ title, text, QStringLiteral("Cancel"), confirmText }, m_window);
+    const bool accepted = co_await answer(dialog);
+    co_return accepted;
 }
 
 QCoro::Task<std::optional<QString>> EnvironmentDialogs::chooseFolder(QString acceptText, QString initialDirectory)
@@ -94,26 +42,10 @@ QCoro::Task<std::optional<QString>> EnvironmentDialogs::chooseFolder(QString acc
 QCoro::Task<bool> EnvironmentDialogs::answer(QDialog *dialog)
 {
     QPointer self(this);
-    QPointer<QDialog> open = dialog;
-    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    dialog->setWindowModality(Qt::WindowModal);
     dialog->setPalette(m_window->palette());
-    auto answered = std::make_shared<OneShot>();
-    auto result = std::make_shared<int>(QDialog::Rejected);
-    connect(dialog, &QDialog::finished, answered.get(), [answered, result](int code) {
-        *result = code;
-        answered->complete();
-    });
-    connect(dialog, &QObject::destroyed, answered.get(), [answered] { answered->complete(); });
     m_open = dialog;
-    dialog->open();
-    co_await OneShot::wait(answered, kAnswerLimit);
+    const int code = co_await answerOf(dialog, kAnswerLimit);
     if (self && m_open == dialog)
         m_open = nullptr;
-    const bool accepted = answered->isDone() && *result == QDialog::Accepted;
-    if (open) {
-        open->hide();
-        open->deleteLater();
-    }
-    co_return accepted;
+    co_return code == QDialog::Accepted;
 }

@@ -1,45 +1,13 @@
 #include "app_shell/native_draft_prompts.h"
 
 #include "app_shell/confirm_dialog.h"
-#include "computer/one_shot.h"
+#include "app_shell/dialog_answer.h"
 
 #include <QFileDialog>
 #include <QStandardPaths>
 #include <QWidget>
 
-#include <chrono>
-#include <limits>
 #include <memory>
-
-namespace {
-// A person may leave a dialog open as long as they like.
-constexpr std::chrono::milliseconds kNoLimit { std::numeric_limits<int>::max() };
-
-// Completes when the dialog finishes or goes away, whichever comes first; the result
-// code stays Rejected unless it was accepted.
-struct DialogEnd final {
-    std::shared_ptr<OneShot> shot = std::make_shared<OneShot>();
-    std::shared_ptr<int> result = std::make_shared<int>(QDialog::Rejected);
-};
-
-DialogEnd watch(QDialog *dialog)
-{
-    DialogEnd end;
-    QObject::connect(dialog, &QDialog::finished, end.shot.get(), [end](int result) {
-        *end.result = result;
-        end.shot->complete();
-    });
-    QObject::connect(dialog, &QObject::destroyed, end.shot.get(), [shot = end.shot] { shot->complete(); });
-    return end;
-}
-
-void openModal(QDialog *dialog)
-{
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->open();
-}
-} // namespace
 
 NativeDraftPrompts::NativeDraftPrompts(QWidget *anchor, QObject *parent)
     : QObject(parent)
@@ -55,10 +23,8 @@ QWidget *NativeDraftPrompts::window() const
 QCoro::Task<bool> NativeDraftPrompts::confirm(Question question)
 {
     auto *dialog = new ConfirmDialog(question, window());
-    const auto end = watch(dialog);
-    openModal(dialog);
-    co_await OneShot::wait(end.shot, kNoLimit);
-    co_return *end.result == QDialog::Accepted;
+    const int code = co_await answerOf(dialog);
+    co_return code == QDialog::Accepted;
 }
 
 QCoro::Task<std::optional<QString>> NativeDraftPrompts::chooseOpenFile()
@@ -69,14 +35,11 @@ QCoro::Task<std::optional<QString>> NativeDraftPrompts::chooseOpenFile()
         dialog->setPalette(parent->palette());
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    const auto end = watch(dialog);
-    // The chosen file is read before the dialog may be deleted.
+    // The chosen file is kept apart from the dialog, which goes after the answer.
     auto chosen = std::make_shared<QString>();
-    QObject::connect(
-        dialog, &QFileDialog::fileSelected, end.shot.get(), [chosen](const QString &path) { *chosen = path; });
-    openModal(dialog);
-    co_await OneShot::wait(end.shot, kNoLimit);
-    if (*end.result != QDialog::Accepted || chosen->isEmpty())
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [chosen](const QString &path) { *chosen = path; });
+    const int code = co_await answerOf(dialog);
+    if (code != QDialog::Accepted || chosen->isEmpty())
         co_return std::nullopt;
     co_return *chosen;
 }
