@@ -103,8 +103,8 @@ void PulseMonitorSource::onContextState(pa_context *context, void *self)
 
 void PulseMonitorSource::record()
 {
-    const pa_sample_spec spec { PA_SAMPLE_S16LE, 16000, 1 };
-    m_stream = pa_stream_new(m_context, "System audio for Copilot", &spec, nullptr);
+    const pa_sample_spec format { PA_SAMPLE_S16LE, 16000, 1 };
+    m_stream = pa_stream_new(m_context, "System audio for Copilot", &format, nullptr);
     if (!m_stream) {
         fail(kNoMonitor);
         return;
