@@ -1,6 +1,7 @@
 #include "config/app_config.h"
 #include "config/launch_route.h"
 #include "config/preferences_store.h"
+#include "config/startup_trace.h"
 #include "desktop/desktop_settings.h"
 #include "desktop/desktop_shell.h"
 #include "desktop/olva_app.h"
@@ -29,8 +30,10 @@ int runSecondaryWindow(QApplication &app, LaunchWindow window)
 
 int main(int argc, char **argv)
 {
+    startupTrace("main");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    startupTrace("application");
     QApplication::setApplicationName(QStringLiteral("Olva"));
     QApplication::setApplicationVersion(AppConfig::instance().version);
     // The desktop entry, its icon and the window class (from the application name) match.
@@ -38,6 +41,7 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(appIcon());
     QApplication::setQuitOnLastWindowClosed(false);
     applyOlvaTheme();
+    startupTrace("theme");
 
     const auto route = routeFor(app.arguments().mid(1));
     if (route.window != LaunchWindow::Main)
@@ -48,16 +52,21 @@ int main(int argc, char **argv)
     const auto single = SingleInstance::claim(AppConfig::instance().appId, route);
     if (single.forwarded)
         return 0;
+    startupTrace("single instance");
 
     PreferencesStore store(PreferencesStore::defaultPath());
     DesktopSettings settings(store);
+    startupTrace("settings read");
     auto services = createPlatformServices();
+    startupTrace("platform services");
     UrlOpener &opener = *services->opener;
     DesktopShell shell(settings, route.background, std::move(services));
     shell.initWindow();
+    startupTrace("window shown");
     // Nothing runs until the web app's first page has loaded.
     Updater updater(AppConfig::instance().version, AppConfig::instance().siteOrigin, createUpdateInstaller());
     OlvaApp root(settings, updater, AppConfig::instance(), shell, opener);
+    startupTrace("root view");
     if (single.instance) {
         QObject::connect(single.instance.get(), &SingleInstance::showRequested, &shell, &DesktopShell::showWindow);
         QObject::connect(single.instance.get(), &SingleInstance::linkReceived, &shell, [&](const QString &link) {
@@ -69,5 +78,6 @@ int main(int argc, char **argv)
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &shell, &DesktopShell::quit);
     root.start(route.link);
+    startupTrace("event loop");
     return app.exec();
 }

@@ -1,7 +1,9 @@
 // olva-bench-startup: cold starts of olva, of Chromium's app mode and of a bare Qt
 // WebEngine view on devplatform's "/home", alternating, on the X display in DISPLAY.
 // Prints one tab-separated row per figure (name, olva, Chromium, bare view) with the
-// median over the rounds; progress on stderr.
+// median over the rounds; progress on stderr. Run with OLVA_STARTUP_TRACE=1 (a developer
+// build of olva) to also get olva's own start-up milestones on stderr, medians in ms
+// from launch, between the benchmark's own.
 //   olva-bench-startup [--rounds N] [--settle-ms N] [--olva PATH] [--chromium PATH|none]
 //                      [--bare-view PATH|none] [--devplatform PATH]
 #include "startup/client_launch.h"
@@ -12,8 +14,10 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QHash>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -87,6 +91,42 @@ void printFigures(const QList<std::optional<Client>> &clients, const QList<Sampl
     row(QStringLiteral("PSS of the process tree after load, median of %1"), &StartupSample::pssKib, true);
 }
 
+// The median of each milestone over the samples that have it, in time order, with the
+// benchmark's own figures among them.
+void printTrace(const Samples &samples)
+{
+    QStringList order;
+    QHash<QString, QList<double>> times;
+    const auto add = [&](const QString &milestone, const std::optional<double> &ms) {
+        if (!ms)
+            return;
+        if (!times.contains(milestone))
+            order.append(milestone);
+        times[milestone].append(*ms);
+    };
+    for (const auto &sample : samples) {
+        for (const auto &[milestone, ms] : sample.trace)
+            add(milestone, ms);
+    }
+    if (order.isEmpty())
+        return;
+    for (const auto &sample : samples) {
+        add(QStringLiteral("[bench] window mapped"), sample.firstFrameMs);
+        add(QStringLiteral("[bench] \"/home\" requested"), sample.homeRequestMs);
+        add(QStringLiteral("[bench] load event reported"), sample.loadMs);
+    }
+    QList<std::pair<double, QString>> rows;
+    for (const auto &milestone : order)
+        rows.append({ bench::median(times[milestone]), milestone });
+    std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::fprintf(stderr, "olva start-up trace, median ms from launch over %lld rounds:\n", qlonglong(samples.size()));
+    double previous = 0;
+    for (const auto &[ms, milestone] : rows) {
+        std::fprintf(stderr, "%9.1f  %+8.1f  %s\n", ms, ms - previous, qPrintable(milestone));
+        previous = ms;
+    }
+}
+
 QCoro::Task<int> runBench(Options options)
 {
     DevplatformServer server(options.devplatform);
@@ -124,6 +164,7 @@ QCoro::Task<int> runBench(Options options)
         }
     }
     printFigures(clients, samples, options.rounds);
+    printTrace(samples[0]);
     co_return 0;
 }
 

@@ -73,6 +73,27 @@ QCoro::Task<> stopClient(QProcess &process, const QString &home)
     co_await bench::waitFor([&] { return std::none_of(tree.cbegin(), tree.cend(), stillRunning); }, 5000);
 }
 
+// Lines "olva-startup-trace <steady clock ns> <ms since main> <milestone>"; the clock is
+// the one this benchmark stamps with.
+QList<std::pair<QString, double>> traceOf(const QString &logPath, qint64 startedNs)
+{
+    QList<std::pair<QString, double>> trace;
+    QFile log(logPath);
+    if (!log.open(QIODevice::ReadOnly))
+        return trace;
+    while (!log.atEnd()) {
+        const auto line = QString::fromUtf8(log.readLine()).trimmed();
+        const auto parts = line.split(u' ');
+        if (parts.size() < 4 || parts[0] != u"olva-startup-trace")
+            continue;
+        bool ok = false;
+        const auto atNs = parts[1].toLongLong(&ok);
+        if (ok)
+            trace.append({ parts.mid(3).join(u' '), bench::msBetween(startedNs, atNs) });
+    }
+    return trace;
+}
+
 void reportFailure(const Client &client, const QString &logPath)
 {
     QFile log(logPath);
@@ -121,6 +142,7 @@ QCoro::Task<StartupSample> measureStartup(const Client &client, DevplatformServe
         const auto tree = clientProcesses(process, home.path());
         sample.pssKib = pssKib(tree);
         sample.processes = int(tree.size());
+        sample.trace = traceOf(home.filePath(QStringLiteral("client.log")), started);
     } else {
         reportFailure(client, home.filePath(QStringLiteral("client.log")));
     }

@@ -4,7 +4,11 @@
 
 #include <QCoroTask>
 
+#include <QList>
+#include <QString>
+
 #include <optional>
+#include <utility>
 
 class DevplatformServer;
 class MapWatcher;
@@ -16,6 +20,8 @@ struct StartupSample {
     std::optional<double> loadMs;        // the page's load event reported back
     std::optional<double> pssKib;        // the whole process tree, `settleMs` after load
     int processes = 0;
+    // The client's own milestones (olva started with OLVA_STARTUP_TRACE=1), ms from launch.
+    QList<std::pair<QString, double>> trace;
 };
 
 QCoro::Task<StartupSample> measureStartup(const Client &client, DevplatformServer &server, MapWatcher &watcher,

@@ -12,6 +12,7 @@
 #include "app_shell/sign_in_notice.h"
 #include "app_shell/update_banner.h"
 #include "app_shell/update_host.h"
+#include "config/startup_trace.h"
 #include "app_shell/web_message_dispatcher.h"
 #include "app_shell/web_profile.h"
 #include "computer/agent_terminals.h"
@@ -109,8 +110,10 @@ AppShell::AppShell(DesktopSettings &settings, AppConfig config, ShellHost *shell
 {
     setAutoFillBackground(true);
     m_profile = createWebProfile(m_config.version, this);
+    startupTrace("web profile");
     m_view = new QWebEngineView(this);
     m_page = new QWebEnginePage(m_profile, m_view);
+    startupTrace("view and page");
     m_page->setBackgroundColor(OlvaColors::background);
     m_view->setPage(m_page);
     auto *layout = new QVBoxLayout(this);
@@ -123,6 +126,7 @@ AppShell::AppShell(DesktopSettings &settings, AppConfig config, ShellHost *shell
     m_pageHost = new PageHost(m_page, m_config, shell != nullptr, this);
     m_dispatcher = new WebMessageDispatcher(*this, this);
     setUpComputer();
+    startupTrace("page host and computer");
 
     m_splash = new Splash(this);
     m_progressLine = new ProgressLine(this);
@@ -152,11 +156,13 @@ AppShell::~AppShell()
 QCoro::Task<> AppShell::setUp(QString launchLink)
 {
     installChannel();
+    startupTrace("channel and bridge");
     const QUrl link(launchLink);
     if (NavigationPolicy::isHandoffCallback(link))
         onDeepLink(link);
     else
         m_page->load(m_config.appUri(QStringLiteral("/home")));
+    startupTrace("load called");
     co_return;
 }
 
@@ -340,6 +346,8 @@ void AppShell::onLoadStarted()
     // commits: a refused navigation, a link handed to the system or a download starts a
     // load that never replaces it. Qt 6.4 reports no commit of its own, so the end of
     // the load tells which it was.
+    if (!m_loaded)
+        startupTrace("load started");
     m_loading = true;
     m_progress = 5;
     redraw();
@@ -380,6 +388,8 @@ void AppShell::onDocumentLoaded()
     redraw();
     m_pageHost->injectBridge(url);
     // Nothing touches the network for updates before the web app has loaded once.
+    if (first)
+        startupTrace("first load finished");
     if (first && m_updates)
         m_updates->startUpdates();
     Q_EMIT pageFinished(url);

@@ -8,6 +8,7 @@
 #include "app_shell/copilot_page.h"
 #include "app_shell/web_message_dispatcher.h"
 #include "config/app_config.h"
+#include "config/startup_trace.h"
 #include "desktop/desktop_settings.h"
 #include "desktop/launch_at_login.h"
 #include "desktop/main_window.h"
@@ -180,20 +181,27 @@ void DesktopShell::attach(AppShell *app)
 QCoro::Task<> DesktopShell::attachSteps()
 {
     QPointer self(this);
+    startupTrace("attach");
     m_notificationsReady = m_services->notifier && m_services->notifier->initialize(QStringLiteral("Olva"));
+    startupTrace("attach: notifications");
     attachCompanionPage();
     if (m_settings.floatingPet() && !m_settings.companion())
         turnOnFloatingPerson();
+    startupTrace("attach: companion");
     buildTray();
+    startupTrace("attach: tray");
     if (m_services->hotkeys)
         m_services->hotkeys->unregisterAll();
     m_hotKeyActions.clear();
     applyVoiceShortcut();
+    startupTrace("attach: voice hotkey");
     co_await attachCopilot();
     if (!self || m_quitting)
         co_return;
+    startupTrace("attach: copilot");
     registerCopilotHotKeys();
     registerHotKey(floatingHotKey(), {}, [this] { toggleFloatingPerson(); });
+    startupTrace("attached");
     Q_EMIT attached();
 }
 
@@ -412,10 +420,13 @@ QCoro::Task<> DesktopShell::attachCopilot()
             co_return co_await app->pageHost().requestCopilotCredentials();
         },
         *m_copilotSettings);
+    startupTrace("attach: copilot controller");
     createCopilotOverlay();
+    startupTrace("attach: copilot overlay host");
     co_await m_copilot->init();
     if (!self)
         co_return;
+    startupTrace("attach: copilot permissions");
     m_overlay->sync();
     if (m_app)
         attachCopilotPage();

@@ -2,6 +2,7 @@
 
 #include "app_shell/app_shell.h"
 #include "config/preferences_store.h"
+#include "config/startup_trace.h"
 #include "copilot/copilot_settings.h"
 #include "desktop/about_box.h"
 #include "desktop/app_menus.h"
@@ -65,6 +66,7 @@ void OlvaApp::start(const QString &launchLink)
     m_shell.setAppCalls(std::move(calls));
     wireUpdater();
     installMenus();
+    startupTrace("menus");
     m_appShell->setUp(launchLink);
     // A zero timer fires once the event loop runs, after the first paint has been
     // queued; the shell then sets up tray, hotkeys and notifications.
