@@ -131,7 +131,8 @@ TEST_F(OverlayHostTest, ABurstOfChangesIsPushedAtMostOncePer40MsEndingWithTheFin
     waitUntil([] { return false; }, 100);
     const auto pushes = overlay->states.size() - before;
     // One push per started 40 ms, however long this machine took for the loop.
-    EXPECT_LE(pushes, spent / CopilotOverlayHost::kPushIntervalMs + 1) << "in " << spent << " ms";
+    const auto started = (spent + CopilotOverlayHost::kPushIntervalMs - 1) / CopilotOverlayHost::kPushIntervalMs;
+    EXPECT_LE(pushes, started + 1) << "in " << spent << " ms";
     EXPECT_GE(pushes, 2);
     EXPECT_EQ(overlay->states.last(), finalState);
 }
