@@ -77,17 +77,25 @@ QCoro::Task<std::optional<QJsonObject>> ChatDraftRequests::refusal(QString page)
     co_return std::nullopt;
 }
 
-QCoro::Task<> ChatDraftRequests::readSpecs(QString page, QString id)
+QCoro::Task<bool> ChatDraftRequests::turnedAway(QString page, QString id, QString function)
 {
     QPointer self(this);
     const auto refused = co_await refusal(page);
     if (!self)
+        co_return true;
+    if (!refused)
+        co_return false;
+    if (!refused->isEmpty())
+        co_await reply(page, id, *refused, function);
+    co_return true;
+}
+
+QCoro::Task<> ChatDraftRequests::readSpecs(QString page, QString id)
+{
+    QPointer self(this);
+    const bool away = co_await turnedAway(page, id, kSpecsReply);
+    if (!self || away)
         co_return;
-    if (refused) {
-        if (!refused->isEmpty())
-            co_await reply(page, id, *refused, kSpecsReply);
-        co_return;
-    }
     if (m_specsOpen)
         co_return co_await reply(page, id, error(kSpecsOpen), kSpecsReply);
     m_specsOpen = true;
@@ -121,7 +129,7 @@ QCoro::Task<> ChatDraftRequests::askForSpecs(QString page, QString id)
         co_return co_await reply(page, id, cancelled(), kSpecsReply);
     const QString text = readSystemSpecs();
     const bool stillAllowedAfterReading = co_await stillAllowed(page);
-    const QJsonObject content{{QStringLiteral("content"), text}};
+    const QJsonObject content { { QStringLiteral("content"), text } };
     if (self && stillAllowedAfterReading)
         co_await reply(page, id, content, kSpecsReply);
 }
@@ -129,14 +137,9 @@ QCoro::Task<> ChatDraftRequests::askForSpecs(QString page, QString id)
 QCoro::Task<> ChatDraftRequests::chooseTextFile(QString page, QString id)
 {
     QPointer self(this);
-    const auto refused = co_await refusal(page);
-    if (!self)
+    const bool away = co_await turnedAway(page, id, kFileReply);
+    if (!self || away)
         co_return;
-    if (refused) {
-        if (!refused->isEmpty())
-            co_await reply(page, id, *refused, kFileReply);
-        co_return;
-    }
     if (m_desktop.desktopChanging())
         co_return co_await reply(page, id, error(kPickerOpen), kFileReply);
     // Desktop requests and environment changes wait while the picker is open.
@@ -173,8 +176,8 @@ QCoro::Task<> ChatDraftRequests::pickFile(QString page, QString id)
         co_return co_await reply(page, id, failure, kFileReply);
     }
     const bool allowedAfterReading = co_await stillAllowed(page);
-    const QJsonObject picked{{QStringLiteral("name"), QFileInfo(*path).fileName()},
-                             {QStringLiteral("content"), *text}};
+    const QJsonObject picked { { QStringLiteral("name"), QFileInfo(*path).fileName() },
+        { QStringLiteral("content"), *text } };
     if (self && allowedAfterReading)
         co_await reply(page, id, picked, kFileReply);
 }

@@ -44,6 +44,9 @@ private:
     // Nothing when the request may go on; otherwise the reply to send, or an empty
     // object when none is sent.
     QCoro::Task<std::optional<QJsonObject>> refusal(QString page);
+    // Answers (through `function`) or drops a request the page may not make now; true
+    // when it did, so the request goes no further.
+    QCoro::Task<bool> turnedAway(QString page, QString id, QString function);
     bool enabled() const;
     QCoro::Task<bool> stillAllowed(QString page);
     QCoro::Task<> reply(QString page, QString id, QJsonObject result, QString function);
