@@ -96,8 +96,8 @@ TEST_F(LiveTerminal, AShellHoldsOnlyItsTerminalAndEndsWithIt)
     const auto output = eval("__shell.filter(d => d.event === 'output').map(d => d.data).join('')").toString();
     const auto job = printedPid(output);
     ASSERT_GT(job, 0) << output.toStdString();
-    ASSERT_TRUE(waitUntil([&] { return processName(job) == u"sleep"; }));
-    EXPECT_EQ(descriptorsOf(job), (QList<int>{0, 1, 2}));
+    ASSERT_TRUE(waitUntil([&] { return processName(job) == u"sleep" && waitsInSleepCall(job); }));
+    EXPECT_EQ(descriptorsOf(job), (QList<int> { 0, 1, 2 })) << describeDescriptors(job);
     shellCall("close", "");
     EXPECT_TRUE(waitUntil([&] { return !processAlive(job); }, 10000));
 }

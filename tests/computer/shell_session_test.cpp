@@ -109,10 +109,11 @@ protected:
     {
         const auto before = m_prompts.size();
         m_session->send(kStubbornJob);
-        // Back at the prompt, with the job past its exec.
+        // Back at the prompt, with the job asleep.
         waitUntil([&] {
             const auto pid = printedPid(m_output);
-            return pid > 0 && processName(pid) == u"sleep" && m_prompts.size() > before && promptDrawn(m_output);
+            return pid > 0 && processName(pid) == u"sleep" && waitsInSleepCall(pid) && m_prompts.size() > before
+                && promptDrawn(m_output);
         });
         return printedPid(m_output);
     }
@@ -235,7 +236,7 @@ TEST_P(ShellSessionTest, ShellsAndCommandsHoldOnlyTheTerminal)
     ASSERT_TRUE(m_inheritable.held());
     const auto job = startStubbornJob();
     ASSERT_GT(job, 0);
-    EXPECT_EQ(descriptorsOf(job), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(descriptorsOf(job), (QList<int> { 0, 1, 2 })) << describeDescriptors(job);
     const auto shell = m_session->processId();
     for (const int number : descriptorsOf(shell)) {
         const auto target = QFile::symLinkTarget(QStringLiteral("/proc/%1/fd/%2").arg(shell).arg(number));

@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <optional>
 #include <ostream>
+#include <string>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 // Sets an environment variable for the life of the object.
 class ScopedEnv final {
@@ -54,6 +57,19 @@ inline QList<int> descriptorsOf(qint64 pid)
     return numbers;
 }
 
+// Each descriptor of a process and what it points to, one a line, for failure messages.
+inline std::string describeDescriptors(qint64 pid)
+{
+    std::string text;
+    for (const int number : descriptorsOf(pid)) {
+        const auto link = QStringLiteral("/proc/%1/fd/%2").arg(pid).arg(number).toLocal8Bit();
+        char target[4096] = {};
+        const auto length = ::readlink(link.constData(), target, sizeof target - 1);
+        text += std::to_string(number) + " -> " + (length > 0 ? std::string(target, size_t(length)) : "?") + '\n';
+    }
+    return text;
+}
+
 // The process exists and has not ended (an ended child nobody reaped is a zombie).
 inline bool processAlive(qint64 pid)
 {
@@ -70,6 +86,22 @@ inline QString processName(qint64 pid)
 {
     QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
     return comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll()).trimmed() : QString();
+}
+
+// True once the process waits in a sleep call. A `sleep` holds its own libraries and
+// locale files open for a moment after its exec; once asleep it holds only what it was given.
+inline bool waitsInSleepCall(qint64 pid)
+{
+    QFile call(QStringLiteral("/proc/%1/syscall").arg(pid));
+    if (!call.open(QIODevice::ReadOnly))
+        return false;
+    bool number = false;
+    const auto called = call.readAll().split(' ').value(0).toLong(&number);
+#if defined(SYS_nanosleep)
+    if (number && called == SYS_nanosleep)
+        return true;
+#endif
+    return number && called == SYS_clock_nanosleep;
 }
 
 // A background job that ignores hang-ups, as a command line that prints its process
