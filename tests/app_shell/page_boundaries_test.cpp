@@ -1,13 +1,19 @@
 // What must not cross from one document to another inside the web view: frames,
 // new windows and the clipboard.
+#include "app_shell/page_scripts.h"
+#include "app_shell/web_message_dispatcher.h"
+#include "computer/computer_settings.h"
 #include "web_host_fixture.h"
 
-#include "app_shell/page_scripts.h"
-
+#include <QApplication>
 #include <QClipboard>
+#include <QCryptographicHash>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QGuiApplication>
+#include <QJsonObject>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -128,6 +134,131 @@ TEST_F(PageBoundaries, OnlyTheWebAppsDocumentWritesTheClipboardWithoutAGesture)
     shell->navigate("/home");
     ASSERT_TRUE(waitForLoad("/home"));
     EXPECT_TRUE(eval(copy).toBool());
+}
+
+// The page message kinds that reach dialogs, the computer settings, the window and the
+// companion, each with what it does when the web app's document sends it.
+struct FramedKind {
+    const char *type;
+    const char *sign; // what the client does for the top document
+    QJsonObject fields;
+};
+
+// A page of another origin framed by the signed-in web app, and everything the client
+// does natively counted by kind.
+class FrameMessages : public PageBoundaries {
+protected:
+    void SetUp() override
+    {
+        PageBoundaries::SetUp();
+        ASSERT_TRUE(waitForLoad("/home"));
+        shell->navigate("/api/dev/sign-in?user=ada&next=/home");
+        ASSERT_TRUE(waitForScript("document.getElementById('account')?.dataset.signedIn === 'yes'"));
+        openFramePage("/frame?inner=second");
+        ASSERT_TRUE(waitForScript(kFrame + ".postMessage('what-do-you-see', '*'), window.frameReport !== null"));
+        ASSERT_TRUE(shell->pageHost().currentPage().has_value());
+        auto *computer = shell->computerSettings();
+        computer->setEnabled(true);
+        computer->grantFolder(ComputerSettings::personKey(scope(), QStringLiteral("dp_nova")), folder.path());
+        QObject::connect(computer, &ComputerSettings::changed, computer, [this] { ++m_settingsChanges; });
+        shell->dispatcher().setCompanionHandlers([this](const PersonPanelMessage &) { ++m_companionCalls; },
+            [this](const PersonCompanionMessage &) { ++m_companionCalls; });
+        eval("window.__replies = 0;"
+             "for (const name of ['olva:system-specs', 'olva:text-file', 'olva:environment'])"
+             "  addEventListener(name, () => __replies++);");
+    }
+
+    QString scope() const
+    {
+        const auto text = QStringLiteral(R"(["%1","1","org_dev"])").arg(shell->config().webOriginText());
+        return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+    }
+
+    QList<FramedKind> kinds() const
+    {
+        const QJsonObject specs { { "id", "m1" } };
+        const QJsonObject file { { "id", "m2" } };
+        const QJsonObject environment { { "id", "m3" }, { "worker", "Nova Reyes (dp_nova)" }, { "scope", scope() },
+            { "mode", "plan" } };
+        const QJsonObject settings { { "workerId", "dp_nova" }, { "name", "Nova Reyes" } };
+        const QJsonObject panel { { "scope", scope() }, { "packet", QJsonObject { { "people", QJsonArray() } } } };
+        const QJsonObject companion { { "id", "dp_nova" }, { "scope", scope() },
+            { "selection", "Nova Reyes (dp_nova)" } };
+        return {
+            { "system-specs", "dialog", specs },
+            { "choose-text-file", "dialog", file },
+            { "workspace-environment", "dialog", environment },
+            { "computer-settings", "window", settings },
+            { "person-panel", "companion", panel },
+            { "person-companion", "companion", companion },
+        };
+    }
+
+    // The message as the web app's document would send it, with its live page token.
+    QString text(const FramedKind &kind) const
+    {
+        auto message = kind.fields;
+        message.insert("type", QString::fromLatin1(kind.type));
+        message.insert("page", shell->pageHost().currentPage().value_or(QString()));
+        return QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact));
+    }
+
+    QMap<QString, int> happenings()
+    {
+        int dialogs = 0;
+        for (auto *widget : QApplication::topLevelWidgets())
+            dialogs += qobject_cast<QDialog *>(widget) && widget->isVisible();
+        return { { "dialog", dialogs }, { "window", host.shown }, { "notice", int(host.notices.size()) },
+            { "companion", m_companionCalls }, { "settings", m_settingsChanges },
+            { "reply", eval("window.__replies").toInt() } };
+    }
+
+    void closeDialogs()
+    {
+        for (auto *widget : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible())
+                dialog->reject();
+        }
+    }
+
+    static std::string describe(const QMap<QString, int> &counts)
+    {
+        std::string text;
+        for (auto it = counts.begin(); it != counts.end(); ++it)
+            text += it.key().toStdString() + '=' + std::to_string(it.value()) + ' ';
+        return text;
+    }
+
+    QTemporaryDir folder;
+    int m_settingsChanges = 0;
+    int m_companionCalls = 0;
+};
+
+// Even holding the document's own page token, a frame of another origin reaches
+// nothing native by any way it can find; the same messages from the document do.
+TEST_F(FrameMessages, AFrameOfAnotherOriginReachesNoNativeHandler)
+{
+    QJsonArray texts;
+    for (const auto &kind : kinds())
+        texts.append(text(kind));
+    const auto before = happenings();
+    eval(kFrame + ".postMessage({olvaSend: " + QString::fromUtf8(QJsonDocument(texts).toJson(QJsonDocument::Compact))
+        + "}, '*')");
+    ASSERT_TRUE(waitForScript("window.frameTried !== null"));
+    const auto tried = eval("JSON.stringify(frameTried)").toString().toStdString();
+    waitUntil([&] { return happenings() != before; }, 3000);
+    EXPECT_EQ(describe(happenings()), describe(before)) << "the frame tried " << tried;
+
+    for (const auto &kind : kinds()) {
+        const auto sign = QString::fromLatin1(kind.sign);
+        const auto was = happenings();
+        eval("OlvaNative.postMessage(" + PageScripts::jsonLiteral(text(kind)) + ")");
+        EXPECT_TRUE(waitUntil([&] { return happenings().value(sign) > was.value(sign); }, 15000)) << kind.type;
+        if (sign != u"dialog")
+            continue;
+        closeDialogs();
+        EXPECT_TRUE(waitUntil([&] { return happenings().value("reply") > was.value("reply"); }, 15000)) << kind.type;
+    }
 }
 } // namespace
 
