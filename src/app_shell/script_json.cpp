@@ -41,17 +41,6 @@ const char16_t *plainAsciiRun(const char16_t *at, const char16_t *end)
     return at;
 }
 
-// Room for the escaped text: no escape is longer than six characters.
-qsizetype escapedBound(const char16_t *at, const char16_t *end)
-{
-    qsizetype size = end - at;
-    while ((at = plainAsciiRun(at, end)) != end) {
-        if (!isPlain(*at++))
-            size += 5;
-    }
-    return size;
-}
-
 char16_t *writeShort(char16_t *to, char16_t c)
 {
     to[0] = u'\\';
@@ -105,9 +94,10 @@ void appendString(QString &out, QStringView text)
 {
     const auto *at = text.utf16();
     const auto *end = at + text.size();
-    const auto had = out.size();
-    out.resize(had + escapedBound(at, end) + 2);
-    auto *to = reinterpret_cast<char16_t *>(out.data()) + had;
+    // Room for the text, its quotes and a few escapes; escapes make more when they need it.
+    auto written = out.size();
+    out.resize(written + text.size() + text.size() / 8 + 16);
+    auto *to = reinterpret_cast<char16_t *>(out.data()) + written;
     *to++ = u'"';
     while (at != end) {
         const auto *run = plainAsciiRun(at, end);
@@ -115,6 +105,13 @@ void appendString(QString &out, QStringView text)
         at = run;
         if (at == end)
             break;
+        // One escape takes at most six characters; the rest then takes at most its
+        // length and the closing quote.
+        written = to - reinterpret_cast<const char16_t *>(out.constData());
+        if (out.size() - written < (end - at) + 7) {
+            out.resize(written + 2 * (end - at) + 16);
+            to = reinterpret_cast<char16_t *>(out.data()) + written;
+        }
         if (isPlain(*at))
             *to++ = *at++;
         else

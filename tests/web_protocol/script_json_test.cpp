@@ -40,6 +40,8 @@ TEST(ScriptJson, WritesWhatTheJsonDocumentWrites)
         QString::fromUtf16(loneHigh),
         QString::fromUtf16(loneLow),
         QString::fromUtf16(highAtEnd),
+        QString(200, QChar(0x1b)),
+        QStringLiteral("\x1b[1;36m$ ls\x1b[0m\r\n").repeated(50),
         0,
         -1,
         2.5,
