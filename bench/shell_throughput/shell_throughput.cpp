@@ -2,6 +2,7 @@
 // ShellSession (decoding, mark scanning, batching) and through the whole live-terminal
 // path to the page, against a bare pseudo-terminal read loop on the same machine.
 //   olva_bench_shell_throughput [megabytes, default 200] [rounds, default 3]
+#include "app_shell/page_scripts.h"
 #include "computer/agent_terminals.h"
 #include "computer/computer_page.h"
 #include "computer/computer_settings.h"
@@ -123,7 +124,8 @@ Figure session(const QString &directory, const QString &command)
     return figure;
 }
 
-// Counts what reaches the page; every call returns at once.
+// Counts what reaches the page; every call builds the script the web host would run in
+// the page and returns at once.
 class CountingPage final : public ComputerPage {
 public:
     qint64 outputCalls = 0;
@@ -138,8 +140,10 @@ public:
         co_return true;
     }
     std::optional<QString> confirmedScope() const override { return confirmed; }
-    QCoro::Task<> replyToComputer(QString, QString, QJsonObject result, QString) override
+    QCoro::Task<> replyToComputer(QString page, QString id, QJsonObject result, QString function) override
     {
+        const auto script = PageScripts::reply(QStringLiteral("https://app.example"), function, page, id, result);
+        Q_UNUSED(script);
         const auto event = result.value(QStringLiteral("event")).toString();
         if (event == u"output") {
             ++outputCalls;

@@ -1,7 +1,6 @@
 #include "app_shell/page_scripts.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
+#include "app_shell/script_json.h"
 
 namespace {
 QString originGuard(const QString &webOrigin)
@@ -10,14 +9,19 @@ QString originGuard(const QString &webOrigin)
 }
 
 // {"id": id, ...result} with "id" first; the request id wins over one in the result.
-QString replyDetail(const QString &id, QJsonObject result)
+void appendReplyDetail(QString &out, const QString &id, const QJsonObject &result)
 {
-    result.remove(QStringLiteral("id"));
-    QString text = QStringLiteral("{\"id\":") + PageScripts::jsonLiteral(id);
-    const QString rest = PageScripts::jsonLiteral(result);
-    if (rest.size() > 2)
-        text += u',' + rest.mid(1, rest.size() - 2);
-    return text + u'}';
+    out.append(u"{\"id\":");
+    ScriptJson::appendString(out, id);
+    for (auto it = result.begin(); it != result.end(); ++it) {
+        if (it.key() == u"id")
+            continue;
+        out.append(u',');
+        ScriptJson::appendString(out, it.key());
+        out.append(u':');
+        ScriptJson::appendValue(out, it.value());
+    }
+    out.append(u'}');
 }
 } // namespace
 
@@ -25,19 +29,19 @@ namespace PageScripts {
 
 QString jsonLiteral(const QJsonValue &value)
 {
-    const QByteArray array = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
-    QString text = QString::fromUtf8(array.mid(1, array.size() - 2));
-    // Line and paragraph separators end a line in older JavaScript string literals.
-    text.replace(QChar(0x2028), QStringLiteral("\\u2028"));
-    text.replace(QChar(0x2029), QStringLiteral("\\u2029"));
+    QString text;
+    ScriptJson::appendValue(text, value);
     return text;
 }
 
 QString reply(const QString &webOrigin, const QString &function, const QString &page, const QString &id,
     const QJsonObject &result)
 {
-    return originGuard(webOrigin) + QStringLiteral("window.olvaDesktop?.[") + jsonLiteral(function)
-        + QStringLiteral("]?.(") + jsonLiteral(page) + QStringLiteral(", ") + replyDetail(id, result) + u')';
+    QString script = originGuard(webOrigin) + QStringLiteral("window.olvaDesktop?.[") + jsonLiteral(function)
+        + QStringLiteral("]?.(") + jsonLiteral(page) + QStringLiteral(", ");
+    appendReplyDetail(script, id, result);
+    script.append(u')');
+    return script;
 }
 
 QString pageEvent(const QString &webOrigin, const QString &name, const QJsonObject &detail)

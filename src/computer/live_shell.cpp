@@ -18,6 +18,15 @@ const QString kNotStarted = QStringLiteral("Start the terminal first.");
 const QString kStartFailed = QStringLiteral("Could not start a shell on this computer.");
 const QString kEvent = QStringLiteral("event");
 const QString kOutput = QStringLiteral("output");
+const QString kData = QStringLiteral("data");
+const QString kWorker = QStringLiteral("worker");
+const QString kTerminal = QStringLiteral("terminal");
+
+qint64 monotonicMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 bool repliesToFailure(const QString &action)
 {
@@ -60,9 +69,19 @@ std::optional<ShellSize> parseShellSize(const QString &text)
 }
 
 LiveShell::LiveShell(ComputerPage &page, ComputerSettings *settings, AgentTerminals &terminals, QObject *parent)
-    : QObject(parent), m_page(page), m_settings(settings), m_terminals(terminals)
+    : QObject(parent)
+    , m_page(page)
+    , m_settings(settings)
+    , m_terminals(terminals)
+    , m_clock(monotonicMs)
 {
     connect(&m_terminals, &AgentTerminals::terminalEvent, this, &LiveShell::onTerminalEvent);
+    m_outputPace.setSingleShot(true);
+    m_outputPace.setTimerType(Qt::PreciseTimer);
+    connect(&m_outputPace, &QTimer::timeout, this, [this] {
+        if (!m_sending)
+            drain();
+    });
 }
 
 LiveShell::~LiveShell() = default;
@@ -139,7 +158,7 @@ QCoro::Task<> LiveShell::act(
     Address to, QString key, QString directory, QString action, std::optional<QString> text, QString terminal)
 {
     if (action == u"list") {
-        QVariantMap result { { QStringLiteral("worker"), to.label }, { kEvent, QStringLiteral("terminals") },
+        QVariantMap result { { kWorker, to.label }, { kEvent, QStringLiteral("terminals") },
             { QStringLiteral("terminals"), m_terminals.views(key, directory) } };
         addAll(result, shellIdentity().toVariantMap());
         send(to.page, to.scope, result);
@@ -179,8 +198,8 @@ QCoro::Task<> LiveShell::openTerminal(
 void LiveShell::replyError(const Address &to, const QString &terminal, const QString &message)
 {
     send(to.page, to.scope,
-        { { QStringLiteral("worker"), to.label }, { QStringLiteral("terminal"), terminal },
-            { kEvent, QStringLiteral("error") }, { QStringLiteral("message"), message } });
+        { { kWorker, to.label }, { kTerminal, terminal }, { kEvent, QStringLiteral("error") },
+            { QStringLiteral("message"), message } });
 }
 
 bool LiveShell::confirmedFor(const std::optional<QString> &scope) const
@@ -195,7 +214,7 @@ void LiveShell::onTerminalEvent(const QString &key, const QString &name, const Q
     const auto scope = scopeOfKey(key);
     if (label == m_labels.cend() || !page || !scope || !confirmedFor(scope))
         return;
-    QVariantMap result{{QStringLiteral("worker"), *label}, {QStringLiteral("terminal"), name}};
+    QVariantMap result { { kWorker, *label }, { kTerminal, name } };
     addAll(result, event);
     if (event.value(kEvent).toString() == u"opened")
         addAll(result, shellIdentity().toVariantMap());
@@ -204,22 +223,49 @@ void LiveShell::onTerminalEvent(const QString &key, const QString &name, const Q
 
 void LiveShell::send(QString page, std::optional<QString> scope, QVariantMap result)
 {
-    // Output still waiting for its turn joins the output queued before it.
-    if (!m_outbox.isEmpty() && result.value(kEvent) == kOutput) {
-        auto &last = m_outbox.last();
-        const auto sameStream = [&](const char *field) {
-            return last.result.value(QLatin1String(field)) == result.value(QLatin1String(field));
-        };
-        if (last.page == page && last.scope == scope && last.result.value(kEvent) == kOutput && sameStream("worker")
-            && sameStream("terminal")) {
-            auto &data = last.result[QStringLiteral("data")];
-            data = data.toString() + result.value(QStringLiteral("data")).toString();
+    Outgoing next { std::move(page), std::move(scope), std::move(result) };
+    if (next.result.value(kEvent) == kOutput) {
+        next.isOutput = true;
+        next.data = next.result.take(kData).toString();
+        if (auto *waiting = waitingOutput(next)) {
+            waiting->data.append(next.data);
             return;
         }
     }
-    m_outbox.append({ std::move(page), std::move(scope), std::move(result) });
+    m_outbox.append(std::move(next));
     if (!m_sending)
         drain();
+}
+
+// The queued output of the same terminal that `output` may join: only while nothing
+// else about that terminal, and no list of every terminal, waits behind it. Other
+// terminals' events do not order it.
+LiveShell::Outgoing *LiveShell::waitingOutput(const Outgoing &output)
+{
+    const auto worker = output.result.value(kWorker);
+    const auto terminal = output.result.value(kTerminal);
+    for (auto it = m_outbox.rbegin(); it != m_outbox.rend(); ++it) {
+        if (!it->result.contains(kTerminal))
+            return nullptr;
+        if (it->page == output.page && it->scope == output.scope && it->result.value(kWorker) == worker
+            && it->result.value(kTerminal) == terminal)
+            return it->isOutput ? &*it : nullptr;
+    }
+    return nullptr;
+}
+
+// How long the output first in line still waits for its turn: only while nothing but
+// output is queued, so other events are never held back behind it.
+qint64 LiveShell::outputWait() const
+{
+    if (!m_lastOutputAt || m_outbox.isEmpty())
+        return 0;
+    for (const auto &queued : m_outbox) {
+        if (!queued.isOutput)
+            return 0;
+    }
+    const auto since = m_clock() - *m_lastOutputAt;
+    return since >= 0 && since < kOutputInterval.count() ? kOutputInterval.count() - since : 0;
 }
 
 QCoro::Task<> LiveShell::drain()
@@ -227,12 +273,20 @@ QCoro::Task<> LiveShell::drain()
     QPointer self(this);
     m_sending = true;
     while (!m_outbox.isEmpty()) {
-        const auto next = m_outbox.takeFirst();
+        if (const auto wait = outputWait(); wait > 0) {
+            m_outputPace.start(int(wait));
+            break;
+        }
+        auto next = m_outbox.takeFirst();
         // The page may have confirmed another account while this waited.
         if (!confirmedFor(next.scope))
             continue;
-        co_await m_page.replyToComputer(next.page, QStringLiteral("shell"), QJsonObject::fromVariantMap(next.result),
-                                        QStringLiteral("receiveShell"));
+        auto result = QJsonObject::fromVariantMap(next.result);
+        if (next.isOutput) {
+            m_lastOutputAt = m_clock();
+            result.insert(kData, next.data);
+        }
+        co_await m_page.replyToComputer(next.page, QStringLiteral("shell"), result, QStringLiteral("receiveShell"));
         if (!self)
             co_return;
     }

@@ -6,8 +6,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QVariantMap>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -27,7 +29,8 @@ std::optional<ShellSize> parseShellSize(const QString &text);
 
 // The page's live terminal view: runs the page's "shell" actions on the persons'
 // terminals and sends every terminal event to the page as a "receiveShell" call, one
-// call after another. Also remembers the worker label last seen per person key, by
+// call after another. Output goes out at most once per kOutputInterval; what a terminal
+// prints meanwhile joins its waiting call. Also remembers the worker label last seen per person key, by
 // which events are addressed. Terminals outlive the documents that watch them, so an
 // event, list or reply about a terminal reaches the page only while the page's
 // confirmed account scope is the terminal's: another account's terminals run on
@@ -37,6 +40,11 @@ class LiveShell final : public QObject {
     Q_DISABLE_COPY_MOVE(LiveShell)
 
 public:
+    // About thirty output calls a second at most, however fast terminals print.
+    static constexpr std::chrono::milliseconds kOutputInterval { 34 };
+    // Monotonic milliseconds.
+    using Clock = std::function<qint64()>;
+
     // `settings` may be null: a host without computer settings ignores every action.
     LiveShell(ComputerPage &page, ComputerSettings *settings, AgentTerminals &terminals, QObject *parent = nullptr);
     ~LiveShell() override;
@@ -59,6 +67,7 @@ public:
     // Cancels the assistant run registered under person key + "/" + tool id, if any;
     // called before "interrupt" and "close" of the terminal of that name.
     void setAssistantRunCanceller(std::function<void(const QString &runKey)> cancel);
+    void setClock(Clock clock) { m_clock = std::move(clock); }
 
 private:
     // Where an answer goes: the document and, for anything about a terminal, the
@@ -72,6 +81,9 @@ private:
         QString page;
         std::optional<QString> scope;
         QVariantMap result;
+        // Output keeps its text apart while it waits, so later output joins it in place.
+        bool isOutput = false;
+        QString data;
     };
 
     QCoro::Task<> act(
@@ -83,6 +95,8 @@ private:
     void replyError(const Address &to, const QString &terminal, const QString &message);
     void onTerminalEvent(const QString &key, const QString &name, const QVariantMap &event);
     void send(QString page, std::optional<QString> scope, QVariantMap result);
+    Outgoing *waitingOutput(const Outgoing &output);
+    qint64 outputWait() const;
     QCoro::Task<> drain();
 
     ComputerPage &m_page;
@@ -92,4 +106,7 @@ private:
     std::function<void(const QString &)> m_cancelAssistantRun;
     QList<Outgoing> m_outbox;
     bool m_sending = false;
+    Clock m_clock;
+    std::optional<qint64> m_lastOutputAt;
+    QTimer m_outputPace;
 };

@@ -56,15 +56,16 @@ qint64 ShellSession::processId() const { return m_pty->pid(); }
 
 void ShellSession::onBytes(const QByteArray &bytes)
 {
-    // Without ESC there is no mark and nothing to hold back: decode straight into the batch.
-    if (m_scanner.pendingTail().isEmpty() && !bytes.contains('\x1b')) {
-        appendDecoded(bytes);
-        return;
-    }
-    read(m_decoder(bytes));
+    // Output before the first possible mark needs no scanning: it is decoded straight
+    // into the batch, and only the rest goes through the scanner.
+    const auto plain = m_scanner.pendingTail().isEmpty() ? markFreePrefix(bytes) : 0;
+    if (plain > 0)
+        appendDecoded(QByteArrayView(bytes).first(plain));
+    if (plain < bytes.size())
+        read(m_decoder(QByteArrayView(bytes).sliced(plain)));
 }
 
-void ShellSession::appendDecoded(const QByteArray &bytes)
+void ShellSession::appendDecoded(QByteArrayView bytes)
 {
     const auto had = m_buffer.size();
     m_buffer.resize(had + m_decoder.requiredSpace(bytes.size()));

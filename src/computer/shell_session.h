@@ -62,7 +62,7 @@ Q_SIGNALS:
 private:
     ShellSession(std::unique_ptr<PtyProcess> pty, QString directory, QString shellName, QObject *parent);
     void onBytes(const QByteArray &bytes);
-    void appendDecoded(const QByteArray &bytes);
+    void appendDecoded(QByteArrayView bytes);
     void read(QString text);
     void onMark(const TerminalMark &mark);
     void append(const QString &text);

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QRegularExpression>
 
+#include <cstring>
+
 namespace {
 constexpr QChar kEsc(0x1b);
 constexpr QChar kBel(0x07);
@@ -81,6 +83,20 @@ QList<TerminalMarkScanner::Piece> TerminalMarkScanner::feed(QString chunk)
     else if (from < text.size())
         pieces.append({text.sliced(from), std::nullopt});
     return pieces;
+}
+
+qsizetype markFreePrefix(QByteArrayView bytes)
+{
+    const auto *begin = bytes.data();
+    const auto *end = begin + bytes.size();
+    for (const auto *at = begin; at != end; ++at) {
+        at = static_cast<const char *>(std::memchr(at, '\x1b', size_t(end - at)));
+        if (!at)
+            break;
+        if (at + 1 == end || at[1] == ']')
+            return at - begin;
+    }
+    return bytes.size();
 }
 
 QString decodeReportedDirectory(QStringView path)

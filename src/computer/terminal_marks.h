@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -40,6 +41,11 @@ public:
 private:
     QString m_pending;
 };
+
+// How many leading bytes of raw terminal output can hold no part of a mark: everything
+// before the first operating-system command (ESC ]), or before a lone ESC at the very
+// end that the next read may complete. Colour and cursor sequences are ordinary output.
+qsizetype markFreePrefix(QByteArrayView bytes);
 
 // A directory mark's path: percent-escapes decoded as UTF-8; an invalid escape stays
 // as written and "+" stays "+".

@@ -61,6 +61,34 @@ protected:
             text += event.value("data").toString();
         return text;
     }
+    // Output of `terminal` as its shell would report it, without starting one.
+    void printed(const QString &text, const QString &terminal = QStringLiteral("main"))
+    {
+        Q_EMIT m_terminals.terminalEvent(m_key, terminal, { { "event", "output" }, { "data", text } });
+    }
+    // The events that reached the page, each as its event name, or "output:" and its text
+    // for output of the terminal `terminal`.
+    QStringList shown(const QString &terminal = QStringLiteral("main")) const
+    {
+        QStringList shown;
+        for (const auto &reply : m_page.replies) {
+            const auto event = reply.result.value("event").toString();
+            if (event != u"output")
+                shown.append(event);
+            else if (reply.result.value("terminal") == terminal)
+                shown.append(QStringLiteral("output:") + reply.result.value("data").toString());
+        }
+        return shown;
+    }
+    // Terminal events reach the page of a confirmed account; time is `m_now`.
+    void watchWithoutShell()
+    {
+        m_live.setClock([this] { return m_now; });
+        m_live.rememberLabel(m_key, kLabel);
+        m_page.confirmed = kScope;
+    }
+    qint64 m_now = 1000;
+
     // Types `stty size` and waits until its answer "rows columns" was seen `times` times.
     bool showsSize(const QString &size, int times)
     {
@@ -174,6 +202,52 @@ TEST_F(LiveShellTest, EventsGoToThePageOneAfterAnother)
         return r.result.value("data").toString().contains(QStringLiteral("\n[42]"));
     });
     EXPECT_LT(opened, answer);
+}
+
+TEST_F(LiveShellTest, OutputReachesThePageAtMostOncePerIntervalAndWhole)
+{
+    watchWithoutShell();
+    QString all;
+    // One second of a terminal printing every 5 ms.
+    for (int i = 0; i < 200; ++i) {
+        all += QString::number(i) + u' ';
+        printed(QString::number(i) + u' ');
+        m_now += 5;
+        QCoreApplication::processEvents();
+    }
+    ASSERT_FALSE(events("output").isEmpty());
+    // The first output goes out at once: typing echoes without delay.
+    EXPECT_EQ(events("output").first().value("data").toString(), "0 ");
+    EXPECT_LE(events("output").size(), 30);
+    m_now += LiveShell::kOutputInterval.count();
+    EXPECT_TRUE(waitUntil([&] { return output() == all; })) << output().toStdString();
+}
+
+TEST_F(LiveShellTest, OtherEventsAreNotHeldBehindWaitingOutput)
+{
+    watchWithoutShell();
+    printed("a");
+    printed("b");
+    EXPECT_EQ(shown(), QStringList { "output:a" });
+    Q_EMIT m_terminals.terminalEvent(m_key, "main", { { "event", "path" }, { "path", "/tmp" } });
+    EXPECT_EQ(shown(), (QStringList { "output:a", "output:b", "path" }));
+}
+
+TEST_F(LiveShellTest, WaitingOutputJoinsAcrossOtherTerminalsButNotAcrossAList)
+{
+    watchWithoutShell();
+    m_page.replyDelay = 200ms;
+    printed("1");
+    printed("2");
+    printed("x", "other");
+    printed("3");
+    act("list");
+    printed("4");
+    // Time passes as the test looks.
+    ASSERT_TRUE(waitUntil([&] { return (m_now += 10, shown().size() == 4 && m_page.inFlight == 0); }))
+        << shown().join(u'|').toStdString();
+    EXPECT_EQ(shown(), (QStringList { "output:1", "output:23", "terminals", "output:4" }));
+    EXPECT_EQ(shown("other"), (QStringList { "output:x", "terminals" }));
 }
 
 TEST_F(LiveShellTest, TerminalsOfAnotherAccountRunUnseenUntilItIsConfirmedAgain)

@@ -135,4 +135,24 @@ TEST(TerminalMarkScanner, ForeignDirectorySequenceDoesNotSwallowOutput)
     ASSERT_EQ(result.marks.size(), 2);
     EXPECT_EQ(result.marks[0].directory, "/here");
 }
+
+TEST(MarkFreePrefix, EndsAtTheFirstOperatingSystemCommandOrATrailingEscape)
+{
+    const struct {
+        const char *bytes;
+        qsizetype prefix;
+    } cases[] = {
+        {"", 0},
+        {"plain text\r\n", 12},
+        {"\x1b[1;36mcolour\x1b[0m\r\n", 19},
+        {"ab\x1b]133;D;0\x07", 2},
+        {"\x1b]7;file://h/tmp\x07", 0},
+        {"ab\x1b[0m\x1b]133;C", 6},
+        {"ab\x1b", 2},
+        {"\x1b[0m\x1b", 4},
+        {"\x1b", 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(markFreePrefix(QByteArrayView(c.bytes)), c.prefix) << QByteArray(c.bytes).toHex().constData();
+}
 } // namespace
