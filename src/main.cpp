@@ -79,5 +79,6 @@ int main(int argc, char **argv)
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &shell, &DesktopShell::quit);
     root.start(route.link);
     startupTrace("event loop");
+    startupTraceLoopStalls(8000);
     return app.exec();
 }

@@ -2,8 +2,8 @@
 // WebEngine view on devplatform's "/home", alternating, on the X display in DISPLAY.
 // Prints one tab-separated row per figure (name, olva, Chromium, bare view) with the
 // median over the rounds; progress on stderr. Run with OLVA_STARTUP_TRACE=1 (a developer
-// build of olva) to also get olva's own start-up milestones on stderr, medians in ms
-// from launch, between the benchmark's own.
+// build of olva) to also get the start-up milestones of olva and of the bare view on
+// stderr, medians in ms from launch, between the benchmark's own.
 //   olva-bench-startup [--rounds N] [--settle-ms N] [--olva PATH] [--chromium PATH|none]
 //                      [--bare-view PATH|none] [--devplatform PATH]
 #include "startup/client_launch.h"
@@ -93,7 +93,7 @@ void printFigures(const QList<std::optional<Client>> &clients, const QList<Sampl
 
 // The median of each milestone over the samples that have it, in time order, with the
 // benchmark's own figures among them.
-void printTrace(const Samples &samples)
+void printTrace(const QString &client, const Samples &samples)
 {
     QStringList order;
     QHash<QString, QList<double>> times;
@@ -119,7 +119,8 @@ void printTrace(const Samples &samples)
     for (const auto &milestone : order)
         rows.append({ bench::median(times[milestone]), milestone });
     std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    std::fprintf(stderr, "olva start-up trace, median ms from launch over %lld rounds:\n", qlonglong(samples.size()));
+    std::fprintf(stderr, "%s start-up trace, median ms from launch over %lld rounds:\n", qPrintable(client),
+        qlonglong(samples.size()));
     double previous = 0;
     for (const auto &[ms, milestone] : rows) {
         std::fprintf(stderr, "%9.1f  %+8.1f  %s\n", ms, ms - previous, qPrintable(milestone));
@@ -164,7 +165,10 @@ QCoro::Task<int> runBench(Options options)
         }
     }
     printFigures(clients, samples, options.rounds);
-    printTrace(samples[0]);
+    for (qsizetype i = 0; i < clients.size(); ++i) {
+        if (clients[i])
+            printTrace(clients[i]->name, samples[i]);
+    }
     co_return 0;
 }
 

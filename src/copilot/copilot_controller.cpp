@@ -66,13 +66,20 @@ bool CopilotController::isActive() const
         || m_phase == CopilotPhase::Reconnecting;
 }
 
+void CopilotController::listen()
+{
+    if (m_initialised)
+        return;
+    m_initialised = true;
+    connect(&m_capture, &MethodChannelCapture::status, this, &CopilotController::onStatus);
+    connect(&m_capture, &MethodChannelCapture::frontApp, this, &CopilotController::onFrontApp);
+    if (!isActive())
+        settle();
+}
+
 QCoro::Task<> CopilotController::init()
 {
-    if (!m_initialised) {
-        m_initialised = true;
-        connect(&m_capture, &MethodChannelCapture::status, this, &CopilotController::onStatus);
-        connect(&m_capture, &MethodChannelCapture::frontApp, this, &CopilotController::onFrontApp);
-    }
+    listen();
     co_await refreshPermissions();
 }
 
@@ -82,6 +89,7 @@ QCoro::Task<> CopilotController::refreshPermissions()
     const auto granted = co_await m_capture.permissions();
     if (!self)
         co_return;
+    m_permissionsRead = true;
     m_settings.applyPermissions(granted);
     if (!isActive())
         settle();
@@ -111,6 +119,12 @@ QCoro::Task<> CopilotController::start()
     const auto generation = ++m_generation;
     m_problem.reset();
     setPhase(CopilotPhase::Connecting);
+    // Read late at start-up: a session started before then reads them first.
+    if (!m_permissionsRead) {
+        co_await refreshPermissions();
+        if (!self || !stillStarting(generation))
+            co_return;
+    }
     if (m_settings.value(CopilotToggle::Mic) && !m_settings.granted(CopilotPermission::Microphone)) {
         co_await m_capture.requestPermission(CopilotPermission::Microphone);
         if (!self || !stillStarting(generation))

@@ -54,6 +54,10 @@ public:
     void setTimings(CopilotTimings timings) { m_timings = timings; }
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
+    // Hears the capture's status and front app and takes the phase the settings give.
+    // The permissions stay unread until the first session, request or refresh.
+    void listen();
+    // listen(), then the first reading of the permissions.
     QCoro::Task<> init();
     QCoro::Task<> start();
     QCoro::Task<> stop();
@@ -149,6 +153,7 @@ private:
     bool m_stopping = false;
     bool m_flushing = false;
     bool m_initialised = false;
+    bool m_permissionsRead = false;
     // Changes with every start and stop: a wait that comes back to another generation
     // belongs to a session that is gone.
     quint64 m_generation = 0;

@@ -423,13 +423,42 @@ QCoro::Task<> DesktopShell::attachCopilot()
     startupTrace("attach: copilot controller");
     createCopilotOverlay();
     startupTrace("attach: copilot overlay host");
-    co_await m_copilot->init();
-    if (!self)
-        co_return;
-    startupTrace("attach: copilot permissions");
+    m_copilot->listen();
+    if (!m_app) {
+        co_await readCopilotPermissions();
+        if (!self)
+            co_return;
+    }
     m_overlay->sync();
-    if (m_app)
+    if (m_app) {
         attachCopilotPage();
+        readCopilotPermissionsAfterFirstLoad();
+    }
+}
+
+void DesktopShell::readCopilotPermissionsAfterFirstLoad()
+{
+    // Asking the sound server for its devices can hold the event loop for a good part of
+    // a second, which the web engine needs while it starts the first page. A session,
+    // request or refresh before then reads them itself.
+    if (m_app->loaded()) {
+        readCopilotPermissions();
+        return;
+    }
+    const auto read = [this] { readCopilotPermissions(); };
+    connect(m_app->webPage(), &QWebEnginePage::loadFinished, this, read,
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    QTimer::singleShot(kCopilotPermissionsLatestMs, this, read);
+}
+
+QCoro::Task<> DesktopShell::readCopilotPermissions()
+{
+    if (m_copilotPermissionsAsked || !m_copilot || m_quitting)
+        co_return;
+    m_copilotPermissionsAsked = true;
+    startupTrace("copilot permissions asked");
+    co_await m_copilot->refreshPermissions();
+    startupTrace("copilot permissions read");
 }
 
 void DesktopShell::createCopilotOverlay()

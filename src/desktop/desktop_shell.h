@@ -34,6 +34,8 @@ class DesktopShell final : public QObject, public ShellHost {
 public:
     static constexpr int kMinimumWidth = 420;
     static constexpr int kMinimumHeight = 600;
+    // How long Copilot's permissions wait at most for the first page load to end.
+    static constexpr int kCopilotPermissionsLatestMs = 5000;
 
     // What the shell asks of the page host and the updater. The host fills these in;
     // an unset call does nothing.
@@ -134,6 +136,9 @@ private:
 
     // Settings, capture and controller, then the page side; once.
     QCoro::Task<> attachCopilot();
+    void readCopilotPermissionsAfterFirstLoad();
+    // The first reading of Copilot's permissions; once.
+    QCoro::Task<> readCopilotPermissions();
     void attachCopilotPage();
     QCoro::Task<> stopCopilotSession();
     void copilotFromTray(const QString &action);
@@ -164,4 +169,5 @@ private:
     bool m_backgroundNoticeShown = false;
     bool m_quitting = false;
     bool m_destroyed = false;
+    bool m_copilotPermissionsAsked = false;
 };

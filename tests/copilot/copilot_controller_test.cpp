@@ -191,6 +191,19 @@ TEST_F(CopilotControllerTest, CopilotOffDoesNothing)
     EXPECT_EQ(w.credentialRequests, 0);
 }
 
+TEST(CopilotControllerStart, ASessionBeforeThePermissionsWereReadReadsThemFirst)
+{
+    CopilotWorld w(false);
+    EXPECT_EQ(w.controller.phase(), CopilotPhase::Ready);
+    EXPECT_TRUE(w.channel.methodsCalled().isEmpty());
+    ASSERT_TRUE(w.startLive());
+    const auto methods = w.channel.methodsCalled();
+    ASSERT_FALSE(methods.isEmpty());
+    EXPECT_EQ(methods.first(), s("permissions"));
+    EXPECT_FALSE(methods.contains(s("requestPermission"))) << "the microphone was granted all along";
+    EXPECT_TRUE(w.channel.screenRunning);
+}
+
 TEST_F(CopilotControllerTest, CallAppInFrontStartsASession)
 {
     w.settings.set(CopilotToggle::AutoStartApps, true);

@@ -42,14 +42,19 @@ struct CopilotWorld {
         },
         settings };
 
-    CopilotWorld()
+    // Without `readPermissions` the controller only listens, as at start-up before the
+    // first page has loaded.
+    explicit CopilotWorld(bool readPermissions = true)
     {
         QObject::connect(&gateway, &LiveGateway::refusingChanged, &gateway,
             [this](bool refusing) { meetings.setOffline(refusing); });
         settings.set(CopilotToggle::Enabled, true);
         settings.set(CopilotToggle::Screen, true);
         controller.setTimings({ 100, 100, 150, 1500 });
-        controller.init();
+        if (readPermissions)
+            controller.init();
+        else
+            controller.listen();
     }
 
     bool phaseIs(CopilotPhase phase, int timeoutMs = 8000)
