@@ -85,14 +85,20 @@ QCoro::Task<std::optional<EnvironmentScope>> loadScope(QPointer<PageHost> host, 
     co_return co_await host->loadEnvironment(includePeople);
 }
 
-// The computer section of the preferences is not there yet: the window comes forward.
+std::optional<QString> textOf(const QJsonValue &value)
+{
+    return value.isString() ? std::optional(value.toString()) : std::nullopt;
+}
+
+// The environment-only preferences, for the person the page named; only the page that
+// owns the page token may ask.
 QCoro::Task<> openComputerSettings(QPointer<PageHost> host, ShellHost *shell, ComputerSettingsMessage message)
 {
     if (!host || !shell)
         co_return;
     const bool owned = co_await host->ownsComputerPage(message.page);
     if (host && owned)
-        shell->showWindow();
+        shell->openComputerSettings(textOf(message.workerId), textOf(message.name));
 }
 
 QString webChannelLibrary()
@@ -209,9 +215,8 @@ void AppShell::setUpChatDraft()
 
 void AppShell::setUpEnvironment()
 {
-    m_environment = new EnvironmentRequests(
-        *m_pageHost, m_computerSettings, *m_desktopRequests,
-        [host = QPointer(m_pageHost)](bool includePeople) { return loadScope(host, includePeople); }, this);
+    m_environment
+        = new EnvironmentRequests(*m_pageHost, m_computerSettings, *m_desktopRequests, environmentLoader(), this);
     m_environmentDialogs = new EnvironmentDialogs(this, this);
     m_environment->setPrompts(m_environmentDialogs);
     m_dispatcher->setEnvironmentHandlers(
@@ -221,6 +226,11 @@ void AppShell::setUpEnvironment()
         [host = QPointer(m_pageHost), shell = m_shell](ComputerSettingsMessage message) {
             return openComputerSettings(host, shell, std::move(message));
         });
+}
+
+EnvironmentLoader AppShell::environmentLoader() const
+{
+    return [host = QPointer(m_pageHost)](bool includePeople) { return loadScope(host, includePeople); };
 }
 
 void AppShell::onComputerSettingsChanged()

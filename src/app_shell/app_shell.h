@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_shell/page_host.h"
+#include "computer/workspace_environment.h"
 #include "config/app_config.h"
 #include "handoff/browser_sign_in.h"
 #include "handoff/handoff_store.h"
@@ -85,6 +86,8 @@ public:
     CommandStrip &commandStrip() const { return *m_commandStrip; }
     EnvironmentRequests &environment() const { return *m_environment; }
     EnvironmentDialogs &environmentDialogs() const { return *m_environmentDialogs; }
+    // Asks the current page for its account scope (and people); nothing when it cannot tell.
+    EnvironmentLoader environmentLoader() const;
     AgentTerminals &agentTerminals() const { return *m_agentTerminals; }
     ChatDraftRequests &chatDraftRequests() const { return *m_chatDraft; }
     const AppConfig &config() const { return m_config; }

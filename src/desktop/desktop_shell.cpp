@@ -92,18 +92,12 @@ DesktopShell::DesktopShell(
         options.reduceMotion = settings.reduceMotion();
         return std::make_unique<CompanionWindow>(channel, options);
     });
-    m_companion->setCalls({[this] { showWindow(); },
-                           [this](const QString &path) {
-                               if (m_app)
-                                   m_app->navigate(path);
-                           },
-                           [this](const QString &personId) {
-                               showWindow();
-                               if (m_calls.openPersonEnvironment)
-                                   m_calls.openPersonEnvironment(personId);
-                               else
-                                   call(m_calls.openPreferences);
-                           }});
+    m_companion->setCalls({ [this] { showWindow(); },
+        [this](const QString &path) {
+            if (m_app)
+                m_app->navigate(path);
+        },
+        [this](const QString &personId) { openComputerSettings(personId, std::nullopt); } });
     if (auto *tray = m_services->tray.get()) {
         connect(tray, &Tray::itemClicked, this, &DesktopShell::onTrayMenuItemClick);
         connect(tray, &Tray::hostAppeared, this, &DesktopShell::onTrayHostAppeared);
@@ -237,6 +231,15 @@ void DesktopShell::showWindow()
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+}
+
+void DesktopShell::openComputerSettings(const std::optional<QString> &workerId, const std::optional<QString> &name)
+{
+    showWindow();
+    if (m_calls.openPersonEnvironment)
+        m_calls.openPersonEnvironment(workerId, name);
+    else
+        call(m_calls.openPreferences);
 }
 
 void DesktopShell::startVoice()

@@ -44,8 +44,8 @@ public:
         std::function<void()> openAssistant; // page event "olva:assistant-open"
         std::function<void()> checkForUpdates; // the manual update check
         std::function<void()> openPreferences; // the preferences dialog
-        // The preferences dialog with only the computer settings of one person.
-        std::function<void(const QString &personId)> openPersonEnvironment;
+        // The preferences dialog with only the computer settings, for a person when given.
+        std::function<void(std::optional<QString> personId, std::optional<QString> name)> openPersonEnvironment;
         // Installs a held download without relaunching, which ends the process. Returns
         // the failure, or nothing when no download is held.
         std::function<QCoro::Task<std::optional<QString>>()> installHeldUpdate;
@@ -79,6 +79,7 @@ public:
     void notify(const QString &title, const QString &body, std::function<void()> onClick) override;
     void showWindow() override;
     void quit() override;
+    void openComputerSettings(const std::optional<QString> &workerId, const std::optional<QString> &name) override;
 
     // Brings the window forward and opens the assistant in the page.
     void startVoice();

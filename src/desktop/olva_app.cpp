@@ -1,6 +1,10 @@
 #include "desktop/olva_app.h"
 
 #include "app_shell/app_shell.h"
+#include "app_shell/environment_dialogs.h"
+#include "computer/assistant_runs.h"
+#include "computer/computer_settings.h"
+#include "computer/desktop_requests.h"
 #include "config/preferences_store.h"
 #include "config/startup_trace.h"
 #include "copilot/copilot_settings.h"
@@ -11,6 +15,7 @@
 #include "desktop/launch_at_login.h"
 #include "desktop/main_window.h"
 #include "desktop/preferences_dialog.h"
+#include "desktop/workspace_environment.h"
 #include "platform/url_opener.h"
 #include "updater/updater.h"
 
@@ -30,6 +35,32 @@ QCoro::Task<bool> setFloatingPerson(QPointer<DesktopShell> shell, bool on)
         co_return false;
     co_return co_await shell->setFloatingPerson(on);
 }
+
+QCoro::Task<std::optional<QString>> noFolder()
+{
+    co_return std::nullopt;
+}
+
+// The preferences' computer section on the web host's computer settings and page; its
+// folder picker is modal to the dialog that holds it.
+OlvaApp::EnvironmentSection environmentSection(QPointer<AppShell> app, DesktopSettings &settings)
+{
+    return [app, &settings](QWidget *parent, const std::optional<QString> &workerId,
+               const std::optional<QString> &name) -> QWidget * {
+        if (!app || !app->computerSettings())
+            return nullptr;
+        const QPointer dialogs = new EnvironmentDialogs(parent, parent);
+        WorkspaceEnvironment::Calls calls;
+        calls.load = app->environmentLoader();
+        calls.pickFolder = [dialogs](QString acceptText, QString initialDirectory) {
+            return dialogs ? dialogs->chooseFolder(std::move(acceptText), std::move(initialDirectory)) : noFolder();
+        };
+        calls.hostTools
+            = [app]() -> HostTools * { return app ? &app->desktopRequests().assistants().host() : nullptr; };
+        calls.reduceMotion = settings.reduceMotion();
+        return new WorkspaceEnvironment(*app->computerSettings(), std::move(calls), workerId, name, parent);
+    };
+}
 } // namespace
 
 OlvaApp::OlvaApp(DesktopSettings &settings, Updater &updater, AppConfig config, DesktopShell &shell, UrlOpener &opener)
@@ -40,6 +71,7 @@ OlvaApp::OlvaApp(DesktopSettings &settings, Updater &updater, AppConfig config, 
 {
     m_appShell = new AppShell(settings, std::move(config), &shell, opener, shell.window());
     shell.window()->setContent(m_appShell);
+    m_environmentSection = environmentSection(m_appShell, settings);
 }
 
 OlvaApp::~OlvaApp() = default;
@@ -62,7 +94,9 @@ void OlvaApp::start(const QString &launchLink)
     };
     calls.installHeldUpdate = [updater = &m_updater] { return updater->install(false); };
     calls.openPreferences = [this] { showPreferences(false); };
-    calls.openPersonEnvironment = [this](const QString &personId) { showPreferences(true, personId); };
+    calls.openPersonEnvironment = [this](std::optional<QString> personId, std::optional<QString> name) {
+        showPreferences(true, std::move(personId), std::move(name));
+    };
     m_shell.setAppCalls(std::move(calls));
     wireUpdater();
     installMenus();

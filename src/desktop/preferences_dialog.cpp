@@ -3,9 +3,11 @@
 #include "desktop/desktop_settings.h"
 #include "desktop/desktop_shell.h"
 #include "desktop/switch_row.h"
+#include "theme/theme.h"
 #include "updater/update_texts.h"
 #include "updater/updater.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,20 +84,7 @@ void PreferencesDialog::build()
     m_rows->addSpacing(12);
     addUpdateRows();
     m_rows->addStretch(1);
-    // Taller than the screen, the list scrolls.
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setMinimumWidth(kContentWidth + 16);
-    const int wanted = content->heightForWidth(kContentWidth) > 0 ? content->heightForWidth(kContentWidth)
-                                                                  : content->sizeHint().height();
-    const auto *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    const int room = screen ? screen->availableGeometry().height() - 200 : wanted;
-    scroll->setMinimumHeight(std::min(wanted, room));
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: #151935; }"));
-    outer->addWidget(scroll, 1);
+    outer->addWidget(buildScroll(content), 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto *done = new QPushButton(QStringLiteral("Done"), this);
@@ -104,6 +93,28 @@ void PreferencesDialog::build()
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(done);
     outer->addLayout(buttons);
+}
+
+QScrollArea *PreferencesDialog::buildScroll(QWidget *content)
+{
+    // Taller than the screen, the list scrolls.
+    m_content = content;
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidget(content);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setMinimumWidth(kContentWidth + 16);
+    m_scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: #151935; }"
+                       "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: #2A2F55; border-radius: 4px; min-height: 24px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    fitToContent();
+    // The environment section grows once its people are in.
+    content->installEventFilter(this);
+    return m_scroll;
 }
 
 void PreferencesDialog::addDesktopRows()
@@ -132,7 +143,8 @@ void PreferencesDialog::addDesktopRows()
         QStringLiteral("Show or hide your selected person with %1. Choose a person in Office → Desktop peoples.")
             .arg(floatingKeys),
         [this](bool on) { switchFloatingPerson(on); });
-    m_floatingMessage = styledLabel(kFloatingFailed, QStringLiteral("font-size: 12px; color: #FF8A8A;"), this);
+    m_floatingMessage = styledLabel(
+        kFloatingFailed, QStringLiteral("font-size: 12px; color: %1;").arg(OlvaColors::error.name()), this);
     m_floatingMessage->hide();
     m_rows->addWidget(m_floatingMessage);
 }
@@ -188,6 +200,22 @@ void PreferencesDialog::addUpdateRows()
         });
     }
     showUpdateState(m_updater ? m_updater->state() : UpdateState {});
+}
+
+void PreferencesDialog::fitToContent()
+{
+    const int wanted = m_content->heightForWidth(kContentWidth) > 0 ? m_content->heightForWidth(kContentWidth)
+                                                                    : m_content->sizeHint().height();
+    const auto *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().height() - 200 : wanted;
+    m_scroll->setMinimumHeight(std::min(wanted, room));
+}
+
+bool PreferencesDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_content && event->type() == QEvent::LayoutRequest)
+        fitToContent();
+    return QDialog::eventFilter(watched, event);
 }
 
 SwitchRow *PreferencesDialog::addSwitch(

@@ -12,6 +12,7 @@
 class DesktopSettings;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 class SwitchRow;
 class Updater;
@@ -58,8 +59,14 @@ public:
     // Redraws the update row for `state` (the updater's, whenever it changes).
     void showUpdateState(const UpdateState &state);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void build();
+    QScrollArea *buildScroll(QWidget *content);
+    // The list as tall as its rows, at most the screen's height less a margin.
+    void fitToContent();
     void addDesktopRows();
     void addCopilotEntry();
     void addUpdateRows();
@@ -75,6 +82,8 @@ private:
     Calls m_calls;
     bool m_launchAtLogin = false;
     QVBoxLayout *m_rows = nullptr;
+    QWidget *m_content = nullptr;
+    QScrollArea *m_scroll = nullptr;
     QList<SwitchRow *> m_switches;
     SwitchRow *m_launchRow = nullptr;
     SwitchRow *m_backgroundRow = nullptr;

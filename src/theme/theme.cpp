@@ -25,7 +25,8 @@ OlvaTheme olvaTheme()
     palette.setColor(QPalette::Disabled, QPalette::Text, secondaryText);
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, secondaryText);
 
-    // Object names select the text styles: "title" (18, 600) and "body" (14).
+    // Object names select the text styles: "title" (18, 600) and "body" (14), and the
+    // button kinds: "filled", "outlined" and "text".
     const QString sheet = QStringLiteral(R"(
 QWidget { color: #EEF0FF; font-size: 14px; }
 QLabel#title { font-size: 18px; font-weight: 600; }
@@ -35,6 +36,9 @@ QPushButton#filled:hover { background: #5C67F0; }
 QPushButton#filled:pressed { background: #3E49CC; }
 QPushButton#text { background: transparent; color: #9AA0C3; border: none; padding: 8px 12px; }
 QPushButton#text:hover { color: #EEF0FF; }
+QPushButton#outlined { background: transparent; color: #EEF0FF; border: 1px solid #4B57E8; border-radius: 10px; padding: 8px 16px; }
+QPushButton#outlined:hover { background: #1D2247; }
+QPushButton#text:disabled, QPushButton#outlined:disabled { color: #5C6185; border-color: #2A2F55; }
 QDialog, QMenu { background: #151935; }
 QMenu::item:selected { background: #4B57E8; }
 QMenu::item:disabled { color: #9AA0C3; }

@@ -11,6 +11,8 @@ inline const QColor panel{0x15, 0x19, 0x35};
 inline const QColor text{0xEE, 0xF0, 0xFF};
 inline const QColor secondaryText{0x9A, 0xA0, 0xC3};
 inline const QColor accent{0x4B, 0x57, 0xE8};
+// Failures and refusals told in place.
+inline const QColor error { 0xFF, 0x8A, 0x8A };
 } // namespace OlvaColors
 
 struct OlvaTheme final {

@@ -80,7 +80,7 @@ protected:
     {
         QCoreApplication::processEvents();
         QTest::qWait(300);
-        const QString folder = QStringLiteral(OLVA_TEST_BIN_DIR "/../artifacts/companion");
+        const QString folder = QStringLiteral(OLVA_TEST_ARTEFACT_DIR "/companion");
         QDir().mkpath(folder);
         EXPECT_TRUE(companion()->grab().save(folder + '/' + name + ".png"));
         const QRect area = companion()->frameGeometry().adjusted(-20, -20, 20, 20);
