@@ -20,9 +20,6 @@ HeapRelief::HeapRelief(QWidget *window, std::function<void()> release, int delay
 
 void HeapRelief::pageFinished()
 {
-    if (m_loadedOnce)
-        return;
-    m_loadedOnce = true;
     m_timer.start();
 }
 

@@ -24,13 +24,15 @@ struct HeapReliefTest : testing::Test {
     }
 };
 
-TEST_F(HeapReliefTest, OnlyTheFirstFinishedLoadReleases)
+TEST_F(HeapReliefTest, LoadsInQuickSuccessionReleaseOnce)
 {
     relief.pageFinished();
-    ASSERT_TRUE(releasedTimes(1));
     relief.pageFinished();
+    ASSERT_TRUE(releasedTimes(1));
     settle();
     EXPECT_EQ(releases, 1);
+    relief.pageFinished();
+    EXPECT_TRUE(releasedTimes(2));
 }
 
 TEST_F(HeapReliefTest, EveryHidingOfTheWindowReleases)
