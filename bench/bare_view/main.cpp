@@ -1,10 +1,12 @@
 // olva-bench-bare-view: the least this stack can do for a start-up: one Qt WebEngine
 // view in a window, in a named persistent profile like the client's, loading the URL
 // given. It starts like the client (same engine flags from the environment) and does
-// nothing else, so its figures are the limit the client is measured against. With
+// nothing else, so its figures are the limit the client is measured against. Closing
+// its window hides it, as closing the client's window hides it to the tray. With
 // OLVA_STARTUP_TRACE=1 it prints the client's start-up milestones that it shares.
 //   olva-bench-bare-view URL [WIDTH HEIGHT]
 #include <QApplication>
+#include <QCloseEvent>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -31,6 +33,15 @@ void trace(const char *milestone)
     std::fprintf(
         stderr, "olva-startup-trace %lld %.1f %s\n", static_cast<long long>(ns), double(ns - firstNs) / 1e6, milestone);
 }
+
+class HidingView final : public QWebEngineView {
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        event->ignore();
+        hide();
+    }
+};
 } // namespace
 
 int main(int argc, char **argv)
@@ -46,7 +57,7 @@ int main(int argc, char **argv)
     }
     QWebEngineProfile profile(QStringLiteral("Bare"));
     trace("web profile");
-    QWebEngineView view;
+    HidingView view;
     auto *page = new QWebEnginePage(&profile, &view);
     trace("view and page");
     view.setPage(page);

@@ -12,10 +12,12 @@
 #include "desktop/app_menus.h"
 #include "desktop/desktop_settings.h"
 #include "desktop/desktop_shell.h"
+#include "desktop/heap_relief.h"
 #include "desktop/launch_at_login.h"
 #include "desktop/main_window.h"
 #include "desktop/preferences_dialog.h"
 #include "desktop/workspace_environment.h"
+#include "platform/heap_release.h"
 #include "platform/url_opener.h"
 #include "updater/updater.h"
 
@@ -101,6 +103,8 @@ void OlvaApp::start(const QString &launchLink)
     wireUpdater();
     installMenus();
     startupTrace("menus");
+    m_heapRelief = new HeapRelief(m_shell.window(), releaseFreeHeap, HeapRelief::kDelayMs, this);
+    connect(m_appShell, &AppShell::pageFinished, m_heapRelief, &HeapRelief::pageFinished);
     m_appShell->setUp(launchLink);
     // A zero timer fires once the event loop runs, after the first paint has been
     // queued; the shell then sets up tray, hotkeys and notifications.

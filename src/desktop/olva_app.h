@@ -12,6 +12,7 @@
 class DesktopSettings;
 class AppMenus;
 class DesktopShell;
+class HeapRelief;
 class PreferencesDialog;
 class Updater;
 class UrlOpener;
@@ -49,6 +50,7 @@ private:
     DesktopShell &m_shell;
     UrlOpener &m_opener;
     AppMenus *m_menus = nullptr;
+    HeapRelief *m_heapRelief = nullptr;
     bool m_preferencesOpen = false;
     QPointer<PreferencesDialog> m_preferences;
     EnvironmentSection m_environmentSection;
