@@ -2,7 +2,7 @@
 
 #include "idle/devtools_page.h"
 #include "idle/x_windows.h"
-#include "startup/process_tree.h"
+#include "startup/client_process.h"
 #include "support/devplatform_server.h"
 #include "support/wait_for.h"
 
@@ -14,47 +14,16 @@
 #include <QTemporaryDir>
 
 #include <chrono>
-#include <csignal>
 
 namespace {
 const QString kLoadBeacon = QStringLiteral("POST /home/loaded");
 const QString kWorker = QStringLiteral("Nova Reyes (dp_nova)");
-
-void makeHome(const QString &home)
-{
-    for (const auto *folder : { "config", "data", "cache", "runtime", "work" })
-        QDir(home).mkpath(QString::fromLatin1(folder));
-    QFile::setPermissions(home + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-QList<qint64> clientProcesses(const QProcess &process, const QString &home)
-{
-    auto processes = processTree(process.processId());
-    for (const auto pid : processesMentioning(home.toLocal8Bit())) {
-        if (!processes.contains(pid))
-            processes.append(pid);
-    }
-    return processes;
-}
 
 int freePort()
 {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
-}
-
-// SIGTERM, then SIGKILL to whatever is left of the tree, so that the next start runs alone.
-QCoro::Task<> stopClient(QProcess &process, const QString &home)
-{
-    const auto tree = clientProcesses(process, home);
-    process.terminate();
-    if (!co_await bench::waitFor([&] { return process.state() == QProcess::NotRunning; }, 5000))
-        process.kill();
-    co_await bench::waitFor([&] { return process.state() == QProcess::NotRunning; }, 3000);
-    for (const auto pid : tree)
-        ::kill(pid_t(pid), SIGKILL);
-    co_await QCoro::sleepFor(std::chrono::milliseconds(500));
 }
 
 // Signs in as Ada on "/home" and opens `count` named terminals of one person the way
@@ -111,7 +80,7 @@ QCoro::Task<IdleSample> measureIdle(
     const IdleClient &client, DevplatformServer &server, const XWindows &windows, IdleOptions options)
 {
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/olva-bench-idle-XXXXXX"));
-    makeHome(home.path());
+    makeClientHome(home.path());
     if (client.prepareHome)
         client.prepareHome(home.path(), server.origin());
     auto launch = client.client.launch(home.path(), server.origin());

@@ -1,5 +1,6 @@
 #include "startup/startup_sample.h"
 
+#include "startup/client_process.h"
 #include "startup/map_watcher.h"
 #include "startup/process_tree.h"
 #include "support/bench_clock.h"
@@ -12,66 +13,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <csignal>
 #include <cstdio>
 
 namespace {
 const QString kHomeRequest = QStringLiteral("GET /home");
 // Sent by the page's load event.
 const QString kLoadBeacon = QStringLiteral("POST /home/loaded");
-
-void makeHome(const QString &home)
-{
-    for (const auto *folder : {"config", "data", "cache", "runtime"})
-        QDir(home).mkpath(QString::fromLatin1(folder));
-    QFile::setPermissions(home + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-QByteArray commandLineOf(qint64 pid)
-{
-    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The client's process tree and the helpers it started that left the tree.
-QList<qint64> clientProcesses(const QProcess &process, const QString &home)
-{
-    auto processes = processTree(process.processId());
-    for (const auto pid : processesMentioning(home.toLocal8Bit())) {
-        if (!processes.contains(pid))
-            processes.append(pid);
-    }
-    return processes;
-}
-
-struct RunningProcess {
-    qint64 pid;
-    QByteArray commandLine; // empty once it is gone (a zombie has none either)
-};
-
-bool stillRunning(const RunningProcess &process)
-{
-    return !process.commandLine.isEmpty() && commandLineOf(process.pid) == process.commandLine;
-}
-
-// SIGTERM to the client, then SIGKILL to whatever is left of the tree it had; waits
-// until all of it is gone so that the next start runs alone.
-QCoro::Task<> stopClient(QProcess &process, const QString &home)
-{
-    QList<RunningProcess> tree;
-    for (const auto pid : clientProcesses(process, home))
-        tree.append({pid, commandLineOf(pid)});
-    process.terminate();
-    if (!co_await bench::waitFor([&] { return process.state() == QProcess::NotRunning; }, 5000))
-        process.kill();
-    co_await bench::waitFor([&] { return process.state() == QProcess::NotRunning; }, 3000);
-    for (const auto &left : tree) {
-        if (stillRunning(left))
-            ::kill(pid_t(left.pid), SIGKILL);
-    }
-    co_await bench::waitFor([&] { return std::none_of(tree.cbegin(), tree.cend(), stillRunning); }, 5000);
-}
 
 // Lines "olva-startup-trace <steady clock ns> <ms since main> <milestone>"; the clock is
 // the one this benchmark stamps with.
@@ -107,7 +54,7 @@ QCoro::Task<StartupSample> measureStartup(const Client &client, DevplatformServe
                                           int settleMs, int timeoutMs)
 {
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/olva-bench-startup-XXXXXX"));
-    makeHome(home.path());
+    makeClientHome(home.path());
     const auto launch = client.launch(home.path(), server.origin());
     QProcess process;
     process.setProgram(launch.program);
