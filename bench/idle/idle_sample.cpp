@@ -89,11 +89,7 @@ QCoro::Task<IdleSample> measureIdle(
         launch.environment.insert(
             QStringLiteral("QTWEBENGINE_REMOTE_DEBUGGING"), QStringLiteral("127.0.0.1:%1").arg(port));
     QProcess process;
-    process.setProgram(launch.program);
-    process.setArguments(launch.arguments);
-    process.setProcessEnvironment(launch.environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardOutputFile(home.filePath(QStringLiteral("client.log")));
+    prepareClient(process, launch, home.filePath(QStringLiteral("client.log")));
 
     IdleSample sample;
     bool loaded = false;

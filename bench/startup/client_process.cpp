@@ -1,5 +1,6 @@
 #include "startup/client_process.h"
 
+#include "startup/client_launch.h"
 #include "startup/process_tree.h"
 #include "support/wait_for.h"
 
@@ -33,6 +34,15 @@ void makeClientHome(const QString &home)
     for (const auto *folder : { "config", "data", "cache", "runtime", "work" })
         QDir(home).mkpath(QString::fromLatin1(folder));
     QFile::setPermissions(home + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void prepareClient(QProcess &process, const ClientLaunch &launch, const QString &logPath)
+{
+    process.setProgram(launch.program);
+    process.setArguments(launch.arguments);
+    process.setProcessEnvironment(launch.environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardOutputFile(logPath);
 }
 
 QList<qint64> clientProcesses(const QProcess &process, const QString &home)

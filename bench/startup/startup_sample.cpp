@@ -46,22 +46,18 @@ void reportFailure(const Client &client, const QString &logPath)
     QFile log(logPath);
     const auto text = log.open(QIODevice::ReadOnly) ? log.readAll().right(3000) : QByteArray();
     std::fprintf(stderr, "%s did not finish loading \"/home\"; its last output:\n%s\n", qPrintable(client.name),
-                 text.constData());
+        text.constData());
 }
 } // namespace
 
-QCoro::Task<StartupSample> measureStartup(const Client &client, DevplatformServer &server, MapWatcher &watcher,
-                                          int settleMs, int timeoutMs)
+QCoro::Task<StartupSample> measureStartup(
+    const Client &client, DevplatformServer &server, MapWatcher &watcher, int settleMs, int timeoutMs)
 {
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/olva-bench-startup-XXXXXX"));
     makeClientHome(home.path());
     const auto launch = client.launch(home.path(), server.origin());
     QProcess process;
-    process.setProgram(launch.program);
-    process.setArguments(launch.arguments);
-    process.setProcessEnvironment(launch.environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardOutputFile(home.filePath(QStringLiteral("client.log")));
+    prepareClient(process, launch, home.filePath(QStringLiteral("client.log")));
 
     StartupSample sample;
     qint64 started = 0;
@@ -70,8 +66,8 @@ QCoro::Task<StartupSample> measureStartup(const Client &client, DevplatformServe
         if (!figure)
             figure = bench::msBetween(started, at);
     };
-    QObject::connect(&watcher, &MapWatcher::windowMapped, &scope,
-                     [&](quint32, qint64 at) { stamp(sample.firstFrameMs, at); });
+    QObject::connect(
+        &watcher, &MapWatcher::windowMapped, &scope, [&](quint32, qint64 at) { stamp(sample.firstFrameMs, at); });
     QObject::connect(&server, &DevplatformServer::requestSeen, &scope, [&](const QString &line, qint64 at) {
         if (line == kHomeRequest)
             stamp(sample.homeRequestMs, at);
@@ -81,9 +77,8 @@ QCoro::Task<StartupSample> measureStartup(const Client &client, DevplatformServe
 
     started = bench::nowNs();
     process.start();
-    co_await bench::waitFor([&] {
-        return (sample.loadMs && sample.firstFrameMs) || process.state() == QProcess::NotRunning;
-    }, timeoutMs);
+    co_await bench::waitFor(
+        [&] { return (sample.loadMs && sample.firstFrameMs) || process.state() == QProcess::NotRunning; }, timeoutMs);
     if (sample.loadMs) {
         co_await QCoro::sleepFor(std::chrono::milliseconds(settleMs));
         const auto tree = clientProcesses(process, home.path());
