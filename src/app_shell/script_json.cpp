@@ -5,8 +5,6 @@
 #include <QJsonObject>
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <iterator>
 
 namespace {
@@ -22,20 +20,9 @@ inline bool isPlain(char16_t c)
 }
 
 // The end of the run of printable ASCII other than the quote and the backslash that
-// starts at `at`. Terminal output is mostly that, so it is checked eight characters at a time.
+// starts at `at`: most of terminal output.
 const char16_t *plainAsciiRun(const char16_t *at, const char16_t *end)
 {
-    using Lanes = std::uint16_t __attribute__((vector_size(16)));
-    constexpr auto width = qsizetype(sizeof(Lanes) / sizeof(char16_t));
-    for (; end - at >= width; at += width) {
-        Lanes c;
-        std::memcpy(&c, at, sizeof c);
-        const auto special = (c < 0x20) | (c > 0x7e) | (c == u'"') | (c == u'\\');
-        std::uint64_t any[2];
-        std::memcpy(any, &special, sizeof any);
-        if (any[0] | any[1])
-            break;
-    }
     while (at != end && *at >= 0x20 && *at <= 0x7e && *at != u'"' && *at != u'\\')
         ++at;
     return at;
