@@ -45,8 +45,9 @@ QMenu::item:disabled { color: #9AA0C3; }
 QMenuBar { background: #0B0E1F; color: #EEF0FF; }
 QMenuBar::item { background: transparent; padding: 4px 10px; }
 QMenuBar::item:selected { background: #15193A; }
-QCheckBox#switch::indicator { width: 34px; height: 20px; border-radius: 10px; background: #2A2F55; }
-QCheckBox#switch::indicator:checked { background: #4B57E8; }
+QCheckBox#switch::indicator { width: 34px; height: 20px; border-radius: 10px; background: #2A2F55;
+    image: url(:/assets/icon/switch-off.svg); }
+QCheckBox#switch::indicator:checked { background: #4B57E8; image: url(:/assets/icon/switch-on.svg); }
 QCheckBox#switch:focus { outline: none; }
 QCheckBox#switch::indicator:focus { border: 1px solid #EEF0FF; }
 )");
