@@ -250,6 +250,18 @@ void LiveGateway::reopen()
     Q_EMIT refusingChanged(false);
 }
 
+QList<QJsonObject> LiveGateway::receivedOfType(const QString &type) const
+{
+    QList<QJsonObject> found;
+    for (const auto &session : m_sessions) {
+        for (const auto &message : session->received) {
+            if (message.toObject().value(u"type").toString() == type)
+                found.append(message.toObject());
+        }
+    }
+    return found;
+}
+
 int LiveGateway::openConnections() const
 {
     return int(std::count_if(

@@ -62,6 +62,8 @@ public:
 
     const std::vector<std::unique_ptr<Session>> &sessions() const { return m_sessions; }
     int openConnections() const;
+    // The client messages of one kind received, over every connection, in order.
+    QList<QJsonObject> receivedOfType(const QString &type) const;
     QJsonObject report() const;
 
 Q_SIGNALS:

@@ -12,6 +12,7 @@
 #include "idle/x_windows.h"
 #include "support/devplatform_server.h"
 #include "support/figures.h"
+#include "support/run_bench.h"
 #include "support/wait_for.h"
 
 #include <QCommandLineParser>
@@ -23,7 +24,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSaveFile>
-#include <QTimer>
 
 #include <cmath>
 #include <cstdio>
@@ -243,17 +243,11 @@ QCoro::Task<int> runBench(Options options)
     co_return 0;
 }
 
-QCoro::Task<> runAndQuit(Options options)
-{
-    const int code = co_await runBench(std::move(options));
-    QCoreApplication::exit(code);
-}
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const auto options = parseOptions(app);
-    QTimer::singleShot(0, &app, [&options] { runAndQuit(options); });
-    return app.exec();
+    return bench::exec(app, [&options] { return runBench(options); });
 }

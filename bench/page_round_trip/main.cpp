@@ -2,6 +2,7 @@
 // "/home". Prints tab-separated rows (figure, olva, —); progress on stderr.
 //   olva-bench-page-round-trip [--round-trips N] [--keystrokes N] [--devplatform PATH]
 #include "page_round_trip/page_bench.h"
+#include "support/run_bench.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <unistd.h>
 
@@ -53,11 +53,6 @@ PageBenchOptions parseOptions(const QCoreApplication &app)
     return options;
 }
 
-QCoro::Task<> runAndQuit(PageBenchOptions options)
-{
-    const int code = co_await runPageBench(std::move(options));
-    QCoreApplication::exit(code);
-}
 } // namespace
 
 int main(int argc, char **argv)
@@ -73,6 +68,5 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_LOGGING_RULES"))
         QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     const auto options = parseOptions(app);
-    QTimer::singleShot(0, &app, [&options] { runAndQuit(options); });
-    return app.exec();
+    return bench::exec(app, [&options] { return runPageBench(options); });
 }

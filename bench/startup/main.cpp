@@ -11,11 +11,11 @@
 #include "startup/startup_sample.h"
 #include "support/devplatform_server.h"
 #include "support/figures.h"
+#include "support/run_bench.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QHash>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -172,17 +172,11 @@ QCoro::Task<int> runBench(Options options)
     co_return 0;
 }
 
-QCoro::Task<> runAndQuit(Options options)
-{
-    const int code = co_await runBench(std::move(options));
-    QCoreApplication::exit(code);
-}
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const auto options = parseOptions(app);
-    QTimer::singleShot(0, &app, [&options] { runAndQuit(options); });
-    return app.exec();
+    return bench::exec(app, [&options] { return runBench(options); });
 }

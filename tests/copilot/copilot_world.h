@@ -70,14 +70,7 @@ struct CopilotWorld {
     // The client messages of one kind the gateway received, over every connection.
     QList<QJsonObject> received(const QString &type) const
     {
-        QList<QJsonObject> found;
-        for (const auto &session : gateway.sessions()) {
-            for (const auto &message : session->received) {
-                if (message.toObject().value(u"type").toString() == type)
-                    found.append(message.toObject());
-            }
-        }
-        return found;
+        return gateway.receivedOfType(type);
     }
     QStringList savedIds() const
     {

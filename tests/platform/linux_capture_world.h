@@ -50,13 +50,6 @@ struct LinuxCaptureWorld {
     const LiveGateway::Session &session() const { return *gateway.sessions().back(); }
     QList<QJsonObject> received(const QString &type) const
     {
-        QList<QJsonObject> found;
-        for (const auto &session : gateway.sessions()) {
-            for (const auto &message : session->received) {
-                if (message.toObject().value(u"type").toString() == type)
-                    found.append(message.toObject());
-            }
-        }
-        return found;
+        return gateway.receivedOfType(type);
     }
 };
