@@ -3,7 +3,6 @@
 #include "computer/computer_settings.h"
 #include "web_host_fixture.h"
 
-#include <QCryptographicHash>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -32,8 +31,7 @@ protected:
 
     QString scope() const
     {
-        const auto text = QStringLiteral(R"(["%1","1","org_dev"])").arg(shell->config().webOriginText());
-        return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+        return devplatformScope(shell->config().webOriginText());
     }
     QString key() const { return ComputerSettings::personKey(scope(), QStringLiteral("dp_nova")); }
 

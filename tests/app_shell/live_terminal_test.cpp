@@ -3,7 +3,6 @@
 #include "computer/computer_settings.h"
 #include "computer/terminal_test_support.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -27,8 +26,7 @@ protected:
     QString scope() const
     {
         const auto origin = shell->config().webOriginText();
-        const auto text = QStringLiteral(R"(["%1","1","org_dev"])").arg(origin);
-        return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+        return devplatformScope(origin);
     }
 
     void grantFolder()

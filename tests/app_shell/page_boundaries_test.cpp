@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QGuiApplication>
@@ -170,8 +169,7 @@ protected:
 
     QString scope() const
     {
-        const auto text = QStringLiteral(R"(["%1","1","org_dev"])").arg(shell->config().webOriginText());
-        return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+        return devplatformScope(shell->config().webOriginText());
     }
 
     QList<FramedKind> kinds() const

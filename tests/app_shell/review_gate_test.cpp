@@ -6,7 +6,6 @@
 #include "computer/desktop_requests.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,8 +50,7 @@ public:
     QString scope() const
     {
         const auto origin = shell->config().webOriginText();
-        const auto text = QStringLiteral(R"(["%1","1","org_dev"])").arg(origin);
-        return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+        return devplatformScope(origin);
     }
 
     static QString jsString(const QString &text)

@@ -2,7 +2,6 @@
 #include "computer/computer_settings.h"
 #include "web_host_fixture.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
@@ -36,8 +35,7 @@ protected:
     // The account scope the bridge computes for a dev user of the dev workspace.
     QString scopeOf(int userId) const
     {
-        const auto text = QStringLiteral(R"(["%1","%2","org_dev"])").arg(shell->config().webOriginText()).arg(userId);
-        return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+        return devplatformScope(shell->config().webOriginText(), userId);
     }
 
     QString adaKey() const { return ComputerSettings::personKey(scopeOf(1), QStringLiteral("dp_nova")); }

@@ -21,7 +21,6 @@
 #include "updater/update_installer.h"
 #include "updater/updater.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -59,8 +58,7 @@ protected:
 
     QString scope() const
     {
-        const auto text = QStringLiteral(R"(["%1","1","org_dev"])").arg(app()->config().webOriginText());
-        return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+        return devplatformScope(app()->config().webOriginText());
     }
 
     QVariant eval(const QString &script) { return evalInPage(app()->webPage(), script); }

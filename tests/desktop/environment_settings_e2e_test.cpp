@@ -21,7 +21,6 @@
 #include "updater/updater.h"
 
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -74,8 +73,7 @@ protected:
     }
     QString scope() const
     {
-        const auto text = QStringLiteral(R"(["%1","1","org_dev"])").arg(app()->config().webOriginText());
-        return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+        return devplatformScope(app()->config().webOriginText());
     }
     QString key(const QString &id) const { return ComputerSettings::personKey(scope(), id); }
 

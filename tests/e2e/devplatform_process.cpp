@@ -2,6 +2,8 @@
 
 #include "support/wait.h"
 
+#include <QCryptographicHash>
+
 DevplatformProcess::DevplatformProcess(int port, const QStringList &options)
 {
     m_process.setProgram(QStringLiteral(OLVA_TEST_BIN_DIR "/olva-devplatform"));
@@ -66,4 +68,10 @@ QStringList DevplatformProcess::requests()
 bool DevplatformProcess::waitForRequest(const QString &line, int timeoutMs)
 {
     return waitUntil([&] { return requests().contains(line); }, timeoutMs);
+}
+
+QString devplatformScope(const QString &webOrigin, int userId)
+{
+    const auto text = QStringLiteral(R"(["%1","%2","org_dev"])").arg(webOrigin).arg(userId);
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
 }

@@ -4,6 +4,10 @@
 #include <QStringList>
 #include <QUrl>
 
+// The account scope devplatform's pages report for the user `userId` of its one
+// organisation, signed in on `webOrigin`.
+QString devplatformScope(const QString &webOrigin, int userId = 1);
+
 // olva-devplatform on a free loopback port, for the life of the object.
 class DevplatformProcess final {
 public:
