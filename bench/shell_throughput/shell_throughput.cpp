@@ -16,9 +16,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-
 #include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -34,7 +34,7 @@ QString producer(qint64 bytes)
 
 double cpuSeconds()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     const auto seconds = [](const timeval &t) { return t.tv_sec + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
@@ -42,14 +42,14 @@ double cpuSeconds()
 
 struct Figure {
     double seconds = 0;
-    qint64 units = 0;  // bytes or UTF-16 units received
+    qint64 units = 0; // bytes or UTF-16 units received
     qint64 events = 0; // deliveries to the listener
 };
 
 Figure bareReader(const QString &command)
 {
     int master = -1;
-    winsize size{30, 100, 0, 0};
+    winsize size { 30, 100, 0, 0 };
     const auto program = command.toLocal8Bit();
     QElapsedTimer clock;
     clock.start();
@@ -78,8 +78,8 @@ Figure bareReader(const QString &command)
 // The same read loop driven by the event loop, without decoding or marks.
 Figure eventLoopReader(const QString &directory, const QString &command)
 {
-    PtyProcess::Command launch{QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command},
-                               QProcessEnvironment::systemEnvironment(), directory, 100, 30};
+    PtyProcess::Command launch { QStringLiteral("/bin/sh"), { QStringLiteral("-c"), command },
+        QProcessEnvironment::systemEnvironment(), directory, 100, 30 };
     QElapsedTimer clock;
     clock.start();
     auto pty = PtyProcess::start(launch);
@@ -125,8 +125,11 @@ Figure session(const QString &directory, const QString &command)
 }
 
 // Counts what reaches the page; every call builds the script the web host would run in
-// the page and returns at once.
+// the page (output into a kept buffer, as the web host does) and returns at once.
 class CountingPage final : public ComputerPage {
+    const QString kOrigin = QStringLiteral("https://app.example");
+    QString m_textScript;
+
 public:
     qint64 outputCalls = 0;
     qint64 units = 0;
@@ -142,15 +145,20 @@ public:
     std::optional<QString> confirmedScope() const override { return confirmed; }
     QCoro::Task<> replyToComputer(QString page, QString id, QJsonObject result, QString function) override
     {
-        const auto script = PageScripts::reply(QStringLiteral("https://app.example"), function, page, id, result);
+        const auto script = PageScripts::reply(kOrigin, function, page, id, result);
         Q_UNUSED(script);
-        const auto event = result.value(QStringLiteral("event")).toString();
-        if (event == u"output") {
-            ++outputCalls;
-            units += result.value(QStringLiteral("data")).toString().size();
-        } else if (event == u"path") {
+        if (result.value(QStringLiteral("event")).toString() == u"path")
             ++paths;
-        }
+        co_return;
+    }
+    // Output arrives here, its text apart from the rest of the reply.
+    QCoro::Task<> replyWithText(
+        QString page, QString id, QJsonObject result, QString textKey, QStringList text, QString function) override
+    {
+        PageScripts::writeReply(m_textScript, kOrigin, function, page, id, result, textKey, text);
+        ++outputCalls;
+        for (const auto &piece : text)
+            units += piece.size();
         co_return;
     }
     QCoro::Task<> dispatchAssistantEvent(QString, QJsonObject) override { co_return; }
@@ -169,18 +177,18 @@ Figure page(const QString &directory, const QString &command)
     CountingPage counting;
     LiveShell live(counting, &settings, terminals);
     const auto label = QStringLiteral("Bench (b1)");
-    QCoro::waitFor(live.handle(QStringLiteral("page"), label, scope, QStringLiteral("open"), std::nullopt,
-                               QStringLiteral("main")));
+    QCoro::waitFor(live.handle(
+        QStringLiteral("page"), label, scope, QStringLiteral("open"), std::nullopt, QStringLiteral("main")));
     QThread::msleep(200);
     QCoreApplication::processEvents();
     const auto pathsBefore = counting.paths;
     counting.outputCalls = counting.units = 0;
     QElapsedTimer clock;
     clock.start();
-    QCoro::waitFor(live.handle(QStringLiteral("page"), label, scope, QStringLiteral("input"), command + u'\r',
-                               QStringLiteral("main")));
+    QCoro::waitFor(live.handle(
+        QStringLiteral("page"), label, scope, QStringLiteral("input"), command + u'\r', QStringLiteral("main")));
     spinUntil([&] { return counting.paths > pathsBefore; });
-    return {clock.nsecsElapsed() / 1e9, counting.units, counting.outputCalls};
+    return { clock.nsecsElapsed() / 1e9, counting.units, counting.outputCalls };
 }
 
 struct Row {
@@ -188,6 +196,7 @@ struct Row {
     std::function<Figure()> measure;
     Figure best;
     double bestCpu = 0;
+    QList<double> seconds; // each round's
 };
 
 // Each configuration in turn, several rounds; the fastest round of each counts, as the
@@ -199,6 +208,7 @@ void measure(QList<Row> &rows, int rounds)
             const auto cpuBefore = cpuSeconds();
             const auto figure = row.measure();
             const auto cpu = cpuSeconds() - cpuBefore;
+            row.seconds.append(figure.seconds);
             if (round == 0 || figure.seconds < row.best.seconds) {
                 row.best = figure;
                 row.bestCpu = cpu;
@@ -207,14 +217,27 @@ void measure(QList<Row> &rows, int rounds)
     }
 }
 
+// The median over rounds of the bare reader's time over this row's time in the same
+// round. This machine's pseudo-terminals change speed between runs by up to half, and
+// the rows of one round run under the same conditions.
+double medianRatio(const Row &bare, const Row &row)
+{
+    QList<double> ratios;
+    for (qsizetype round = 0; round < row.seconds.size(); ++round)
+        ratios.append(bare.seconds[round] / row.seconds[round]);
+    std::sort(ratios.begin(), ratios.end());
+    const auto middle = ratios.size() / 2;
+    return ratios.size() % 2 ? ratios[middle] : (ratios[middle - 1] + ratios[middle]) / 2;
+}
+
 void print(const QList<Row> &rows)
 {
     const auto bare = rows.first().best.seconds;
     for (const auto &row : rows) {
         const auto &figure = row.best;
-        std::printf("%-26s %7.3f s %7.3f s CPU %8.1f MB/s %9.0f events/s  ratio %.3f\n", row.name, figure.seconds,
-                    row.bestCpu, figure.units / figure.seconds / 1e6, figure.events / figure.seconds,
-                    bare / figure.seconds);
+        std::printf("%-26s %7.3f s %7.3f s CPU %8.1f MB/s %9.0f events/s  ratio %.3f  round ratio %.3f\n", row.name,
+            figure.seconds, row.bestCpu, figure.units / figure.seconds / 1e6, figure.events / figure.seconds,
+            bare / figure.seconds, medianRatio(rows.first(), row));
     }
 }
 } // namespace
@@ -228,13 +251,14 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
     qputenv("SHELL", "/bin/bash");
-    std::printf("%lld MB through a pseudo-terminal, best of %d rounds (ratio: bare reader time / this time)\n",
-                megabytes, rounds);
-    QList<Row> rows{
-        {"bare pty reader", [&] { return bareReader(command); }},
-        {"event-loop pty reader", [&] { return eventLoopReader(home.path(), command); }},
-        {"ShellSession", [&] { return session(home.path(), command); }},
-        {"live terminal to the page", [&] { return page(home.path(), command); }},
+    std::printf("%lld MB through a pseudo-terminal, best of %d rounds (ratio: bare reader time / this time; "
+                "round ratio: the median of that ratio within each round)\n",
+        megabytes, rounds);
+    QList<Row> rows {
+        { "bare pty reader", [&] { return bareReader(command); } },
+        { "event-loop pty reader", [&] { return eventLoopReader(home.path(), command); } },
+        { "ShellSession", [&] { return session(home.path(), command); } },
+        { "live terminal to the page", [&] { return page(home.path(), command); } },
     };
     measure(rows, rounds);
     print(rows);

@@ -34,6 +34,10 @@ void replyWith(const ParsedWebMessage &message)
     } else if (const auto *shell = std::get_if<ShellMessage>(&message)) {
         PageScripts::pageEvent(QStringLiteral("https://app.olva.ai"), QStringLiteral("olva:shell"),
             { { QStringLiteral("text"), shell->text.value_or(QString()) } });
+        // Terminal output takes the same way back, written into the reply in blocks.
+        QString script;
+        PageScripts::writeReply(script, QStringLiteral("https://app.olva.ai"), QStringLiteral("receiveShell"),
+            shell->page, QStringLiteral("shell"), {}, u"data", { shell->text.value_or(QString()), shell->page });
     }
 }
 } // namespace

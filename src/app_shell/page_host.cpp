@@ -32,6 +32,7 @@ Q_SIGNALS:
 
 namespace {
 constexpr qint64 kSignedInTrustMs = 10 * 60 * 1000;
+constexpr auto kTextReplyKept = std::chrono::seconds(5);
 
 QCoro::Task<bool> waitForAnswer(PendingPageAnswer *pending, int timeoutMs)
 {
@@ -43,9 +44,16 @@ QCoro::Task<bool> waitForAnswer(PendingPageAnswer *pending, int timeoutMs)
 } // namespace
 
 PageHost::PageHost(QWebEnginePage *page, AppConfig config, bool isDesktop, QObject *parent)
-    : QObject(parent), m_page(page), m_config(std::move(config)), m_policy(m_config.webOrigin), m_isDesktop(isDesktop)
+    : QObject(parent)
+    , m_page(page)
+    , m_config(std::move(config))
+    , m_policy(m_config.webOrigin)
+    , m_isDesktop(isDesktop)
     , m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
+    m_textReplyRelease.setSingleShot(true);
+    m_textReplyRelease.setInterval(kTextReplyKept);
+    connect(&m_textReplyRelease, &QTimer::timeout, this, [this] { m_textReply = QString(); });
 }
 
 PageHost::~PageHost() = default;
@@ -103,7 +111,7 @@ QCoro::Task<bool> PageHost::signedInAs(QString page, QString scope)
         m_signedIn.reset();
         co_return false;
     }
-    m_signedIn = SignedIn{m_clock(), page, scope};
+    m_signedIn = SignedIn { m_clock(), page, scope };
     co_return true;
 }
 
@@ -121,6 +129,17 @@ QCoro::Task<> PageHost::replyToComputer(QString page, QString id, QJsonObject re
     if (!co_await ownsComputerPage(page) || !self)
         co_return;
     runScript(PageScripts::reply(m_config.webOriginText(), function, page, id, result));
+}
+
+QCoro::Task<> PageHost::replyWithText(
+    QString page, QString id, QJsonObject result, QString textKey, QStringList text, QString function)
+{
+    QPointer self(this);
+    if (!co_await ownsComputerPage(page) || !self)
+        co_return;
+    PageScripts::writeReply(m_textReply, m_config.webOriginText(), function, page, id, result, textKey, text);
+    runScript(m_textReply);
+    m_textReplyRelease.start();
 }
 
 QCoro::Task<> PageHost::dispatchAssistantEvent(QString name, QJsonObject detail)

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -25,7 +26,7 @@ class PageHost final : public QObject, public ComputerPage {
     Q_DISABLE_COPY_MOVE(PageHost)
 
 public:
-    using Clock = std::function<qint64()>;  // milliseconds since the epoch
+    using Clock = std::function<qint64()>; // milliseconds since the epoch
 
     PageHost(QWebEnginePage *page, AppConfig config, bool isDesktop, QObject *parent = nullptr);
     ~PageHost() override;
@@ -35,6 +36,8 @@ public:
     QCoro::Task<bool> signedInAs(QString page, QString scope) override;
     std::optional<QString> confirmedScope() const override;
     QCoro::Task<> replyToComputer(QString page, QString id, QJsonObject result, QString function) override;
+    QCoro::Task<> replyWithText(
+        QString page, QString id, QJsonObject result, QString textKey, QStringList text, QString function) override;
     QCoro::Task<> dispatchAssistantEvent(QString name, QJsonObject detail) override;
 
     // A new load started: the document that owned the token is going away.
@@ -68,6 +71,10 @@ private:
     bool m_isDesktop;
     std::optional<QString> m_computerPage;
     QJsonObject m_copilotState;
+    // Terminal output comes in bursts of megabytes: the room of its last reply script is
+    // kept for the next one while they come, then let go.
+    QString m_textReply;
+    QTimer m_textReplyRelease;
     QHash<QString, QPointer<PendingPageAnswer>> m_scopeRequests;
     QHash<QString, QPointer<PendingPageAnswer>> m_credentialRequests;
     struct SignedIn {

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 
 // Small scripts that native code runs in the page: replies, page events, state pushes
 // and requests. Every value is inserted as a JSON literal, so nothing from a reply can
@@ -17,6 +18,11 @@ QString jsonLiteral(const QJsonValue &value);
 // on the web app origin and has that function.
 QString reply(const QString &webOrigin, const QString &function, const QString &page, const QString &id,
     const QJsonObject &result);
+// The same call with the pieces of `text`, joined, under `textKey` in the detail (last, and
+// winning over a result entry of that name but not over "id"), written straight over
+// `script` in the room it has.
+void writeReply(QString &script, const QString &webOrigin, const QString &function, const QString &page,
+    const QString &id, const QJsonObject &result, QStringView textKey, const QStringList &text);
 
 // Raises the DOM custom event `name` with `detail` if the page is on the web app origin.
 QString pageEvent(const QString &webOrigin, const QString &name, const QJsonObject &detail);

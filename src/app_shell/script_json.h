@@ -2,6 +2,7 @@
 
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 // Writes JSON values straight into script text, as QJsonDocument would write them in
@@ -11,6 +12,8 @@
 namespace ScriptJson {
 
 void appendString(QString &out, QStringView text);
+// The pieces, joined, as one string literal.
+void appendStrings(QString &out, const QStringList &pieces);
 void appendValue(QString &out, const QJsonValue &value);
 
 } // namespace ScriptJson

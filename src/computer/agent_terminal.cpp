@@ -3,20 +3,27 @@
 #include "computer/plain_terminal_text.h"
 #include "computer/shell_session.h"
 
+#include <algorithm>
+
 namespace {
-// `text` appended to `kept`; past `cap` only the last `keep` characters remain.
+// `text` appended to `kept`; past `cap` only the last `keep` characters remain. The
+// kept text is cut in place: a busy terminal must not cost a new string per piece.
 void appendCapped(QString &kept, const QString &text, qsizetype cap, qsizetype keep)
 {
-    if (kept.size() + text.size() <= cap)
+    if (kept.size() + text.size() <= cap) {
         kept += text;
-    else if (text.size() >= keep)
-        kept = text.right(keep);
-    else
-        kept = kept.right(keep - text.size()) + text;
+        return;
+    }
+    const auto fromText = std::min(text.size(), keep);
+    kept.remove(0, kept.size() - (keep - fromText));
+    kept += QStringView(text).last(fromText);
 }
 } // namespace
 
-bool AgentTerminal::isOpen() const { return hasShell && session && !session->hasExited(); }
+bool AgentTerminal::isOpen() const
+{
+    return hasShell && session && !session->hasExited();
+}
 
 bool AgentTerminal::busy() const
 {
@@ -31,7 +38,10 @@ void AgentTerminal::add(const QString &text)
     record(text);
 }
 
-void AgentTerminal::record(const QString &text) { appendCapped(scrollback, text, kScrollbackCap, kScrollbackKeep); }
+void AgentTerminal::record(const QString &text)
+{
+    appendCapped(scrollback, text, kScrollbackCap, kScrollbackKeep);
+}
 
 QString AgentTerminal::take()
 {

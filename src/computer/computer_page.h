@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -28,6 +29,15 @@ public:
     // Calls window.olvaDesktop[function](page, {"id": id, ...result}) in the page if it
     // still owns `page`; failures are dropped.
     virtual QCoro::Task<> replyToComputer(QString page, QString id, QJsonObject result, QString function) = 0;
+    // The same reply with the pieces of `text`, joined, under `textKey` in it. Terminal
+    // output comes this way: at megabytes a second, a trip through a JSON object would
+    // copy and convert it twice.
+    virtual QCoro::Task<> replyWithText(
+        QString page, QString id, QJsonObject result, QString textKey, QStringList text, QString function)
+    {
+        result.insert(textKey, text.join(QString()));
+        co_await replyToComputer(std::move(page), std::move(id), std::move(result), std::move(function));
+    }
     // Raises the DOM event `name` with `detail` on the current web-app document.
     virtual QCoro::Task<> dispatchAssistantEvent(QString name, QJsonObject detail) = 0;
 };

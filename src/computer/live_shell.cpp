@@ -65,7 +65,7 @@ std::optional<ShellSize> parseShellSize(const QString &text)
     const auto columns = boundedInt(parts[1], 2, 1000);
     if (!rows || !columns)
         return std::nullopt;
-    return ShellSize{*rows, *columns};
+    return ShellSize { *rows, *columns };
 }
 
 LiveShell::LiveShell(ComputerPage &page, ComputerSettings *settings, AgentTerminals &terminals, QObject *parent)
@@ -86,7 +86,10 @@ LiveShell::LiveShell(ComputerPage &page, ComputerSettings *settings, AgentTermin
 
 LiveShell::~LiveShell() = default;
 
-void LiveShell::rememberLabel(const QString &key, const QString &label) { m_labels.insert(key, label); }
+void LiveShell::rememberLabel(const QString &key, const QString &label)
+{
+    m_labels.insert(key, label);
+}
 
 std::optional<QString> LiveShell::labelFor(const QString &key) const
 {
@@ -112,10 +115,13 @@ void LiveShell::prune()
     });
 }
 
-void LiveShell::closeAll() { m_terminals.closeAll(); }
+void LiveShell::closeAll()
+{
+    m_terminals.closeAll();
+}
 
-QCoro::Task<> LiveShell::handle(QString page, QString worker, QString scope, QString action,
-                                std::optional<QString> text, QString terminal)
+QCoro::Task<> LiveShell::handle(
+    QString page, QString worker, QString scope, QString action, std::optional<QString> text, QString terminal)
 {
     QPointer self(this);
     const auto id = ComputerSettings::workerId(worker);
@@ -189,7 +195,7 @@ QCoro::Task<> LiveShell::openTerminal(
 {
     QPointer self(this);
     const auto size = parseShellSize(text.value_or(QString()))
-                          .value_or(ShellSize{AgentTerminals::kDefaultRows, AgentTerminals::kDefaultColumns});
+                          .value_or(ShellSize { AgentTerminals::kDefaultRows, AgentTerminals::kDefaultColumns });
     const auto opened = co_await m_terminals.open(key, directory, terminal, size.columns, size.rows);
     if (self && !opened)
         replyError(to, terminal, opened.error().isEmpty() ? kStartFailed : opened.error());
@@ -226,9 +232,9 @@ void LiveShell::send(QString page, std::optional<QString> scope, QVariantMap res
     Outgoing next { std::move(page), std::move(scope), std::move(result) };
     if (next.result.value(kEvent) == kOutput) {
         next.isOutput = true;
-        next.data = next.result.take(kData).toString();
+        next.data = QStringList { next.result.take(kData).toString() };
         if (auto *waiting = waitingOutput(next)) {
-            waiting->data.append(next.data);
+            waiting->data.append(std::move(next.data));
             return;
         }
     }
@@ -281,12 +287,14 @@ QCoro::Task<> LiveShell::drain()
         // The page may have confirmed another account while this waited.
         if (!confirmedFor(next.scope))
             continue;
-        auto result = QJsonObject::fromVariantMap(next.result);
+        const auto result = QJsonObject::fromVariantMap(next.result);
         if (next.isOutput) {
             m_lastOutputAt = m_clock();
-            result.insert(kData, next.data);
+            co_await m_page.replyWithText(next.page, QStringLiteral("shell"), result, kData, std::move(next.data),
+                QStringLiteral("receiveShell"));
+        } else {
+            co_await m_page.replyToComputer(next.page, QStringLiteral("shell"), result, QStringLiteral("receiveShell"));
         }
-        co_await m_page.replyToComputer(next.page, QStringLiteral("shell"), result, QStringLiteral("receiveShell"));
         if (!self)
             co_return;
     }

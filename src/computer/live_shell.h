@@ -51,8 +51,8 @@ public:
 
     // One "shell" message that passed the dispatcher's checks; `terminal` is "main"
     // when the message named none.
-    QCoro::Task<> handle(QString page, QString worker, QString scope, QString action, std::optional<QString> text,
-                         QString terminal);
+    QCoro::Task<> handle(
+        QString page, QString worker, QString scope, QString action, std::optional<QString> text, QString terminal);
 
     // Every "terminal" and "shell" message of a person records its label here.
     void rememberLabel(const QString &key, const QString &label);
@@ -81,9 +81,10 @@ private:
         QString page;
         std::optional<QString> scope;
         QVariantMap result;
-        // Output keeps its text apart while it waits, so later output joins it in place.
+        // Output keeps its text apart while it waits, so later output joins it without
+        // being copied: the pieces are written into the reply one after another.
         bool isOutput = false;
-        QString data;
+        QStringList data;
     };
 
     QCoro::Task<> act(

@@ -1,6 +1,5 @@
 #include "computer/agent_terminal.h"
 #include "computer/agent_terminals.h"
-
 #include "support/test_env.h"
 #include "support/wait.h"
 #include "terminal_test_support.h"
@@ -26,18 +25,18 @@ protected:
     AgentTerminalsTest()
     {
         QObject::connect(&m_terminals, &AgentTerminals::terminalEvent, &m_terminals,
-                         [this](const QString &, const QString &name, const QVariantMap &event) {
-                             m_events.append({name, event});
-                         });
+            [this](const QString &, const QString &name, const QVariantMap &event) {
+                m_events.append({ name, event });
+            });
     }
 
     Result<QString> step(TerminalOp op, const QString &name = QStringLiteral("main"), const QString &command = {},
-                         std::chrono::milliseconds wait = 30s)
+        std::chrono::milliseconds wait = 30s)
     {
-        return finish(m_terminals.handle(kKey, m_work.path(), TerminalStep{op, name, command, wait}));
+        return finish(m_terminals.handle(kKey, m_work.path(), TerminalStep { op, name, command, wait }));
     }
     QString reply(TerminalOp op, const QString &name = QStringLiteral("main"), const QString &command = {},
-                  std::chrono::milliseconds wait = 30s)
+        std::chrono::milliseconds wait = 30s)
     {
         const auto result = step(op, name, command, wait);
         return result.ok() ? result.value() : QStringLiteral("error: ") + result.error();
@@ -47,7 +46,8 @@ protected:
     void startSettled()
     {
         ASSERT_TRUE(step(TerminalOp::run, "main", "true").ok());
-        ASSERT_TRUE(waitUntil([&] { return promptDrawn(m_terminals.views(kKey, m_work.path()).at(0)["scrollback"].toString()); }));
+        ASSERT_TRUE(waitUntil(
+            [&] { return promptDrawn(m_terminals.views(kKey, m_work.path()).at(0)["scrollback"].toString()); }));
     }
     QString finished(const QString &out, int status = 0) const
     {
@@ -64,8 +64,8 @@ protected:
     }
 
     TempHome m_home;
-    ScopedEnv m_tmp{"TMPDIR", m_home.path().toLocal8Bit()};
-    ScopedEnv m_shell{"SHELL", "/bin/bash"};
+    ScopedEnv m_tmp { "TMPDIR", m_home.path().toLocal8Bit() };
+    ScopedEnv m_shell { "SHELL", "/bin/bash" };
     QTemporaryDir m_work;
     AgentTerminals m_terminals;
     QList<Event> m_events;
@@ -76,8 +76,8 @@ TEST_F(AgentTerminalsTest, CommandOutlastingItsWaitIsReadAfterItEnds)
     startSettled();
     const auto command = QStringLiteral("sleep 2; echo $((6*7))");
     EXPECT_EQ(reply(TerminalOp::run, "main", command, 1s),
-              QStringLiteral("main is still running %1. Output so far:\n\n[Use read for more, or stop to interrupt.]")
-                  .arg(command));
+        QStringLiteral("main is still running %1. Output so far:\n\n[Use read for more, or stop to interrupt.]")
+            .arg(command));
     EXPECT_EQ(reply(TerminalOp::read), finished("42"));
 }
 
@@ -100,12 +100,12 @@ TEST(AgentTerminal, TakeDropsTheCommandsEchoesButNotItsOutput)
         const char *expected;
     };
     const Case cases[] = {
-        {"one echo", "(exit 3)\r\n", ""},
-        {"echoed by the terminal, then after the prompt", "(exit 3)\r\nuser@host:~# (exit 3)\r\n", ""},
-        {"echo after the prompt only", "user@host:~# (exit 3)\r\nout\r\n", "out"},
-        {"output that merely mentions the command stays", "(exit 3)\r\nsaid (exit 3) twice\r\n",
-         "said (exit 3) twice"},
-        {"no echo", "out\r\n(exit 3)\r\n", "out\n(exit 3)"},
+        { "one echo", "(exit 3)\r\n", "" },
+        { "echoed by the terminal, then after the prompt", "(exit 3)\r\nuser@host:~# (exit 3)\r\n", "" },
+        { "echo after the prompt only", "user@host:~# (exit 3)\r\nout\r\n", "out" },
+        { "output that merely mentions the command stays", "(exit 3)\r\nsaid (exit 3) twice\r\n",
+            "said (exit 3) twice" },
+        { "no echo", "out\r\n(exit 3)\r\n", "out\n(exit 3)" },
     };
     for (const auto &c : cases) {
         AgentTerminal terminal;
@@ -124,7 +124,7 @@ TEST_F(AgentTerminalsTest, SeventhTerminalIsRefused)
     EXPECT_EQ(seventh.error(), u"6 terminals are already open (t1, t2, t3, t4, t5, t6). Close one first.");
     EXPECT_EQ(m_terminals.names(kKey).size(), 6);
     EXPECT_EQ(reply(TerminalOp::run, "t3", "echo again"),
-              QStringLiteral("t3 finished in %1.\nagain\n[exit 0]").arg(m_work.path()));
+        QStringLiteral("t3 finished in %1.\nagain\n[exit 0]").arg(m_work.path()));
 }
 
 TEST_F(AgentTerminalsTest, ExitedShellCountsAsMissing)
@@ -142,8 +142,8 @@ TEST_F(AgentTerminalsTest, StopInterruptsTheRunningCommand)
     EXPECT_TRUE(reply(TerminalOp::stop).startsWith(u"Stopped main.")) << "stop";
     EXPECT_EQ(reply(TerminalOp::stop), u"main is not running anything.");
     reply(TerminalOp::run, "main", longCommand, 1s);
-    EXPECT_EQ(reply(TerminalOp::list),
-              QStringLiteral("main: running %1… in %2").arg(longCommand.left(60), m_work.path()));
+    EXPECT_EQ(
+        reply(TerminalOp::list), QStringLiteral("main: running %1… in %2").arg(longCommand.left(60), m_work.path()));
     EXPECT_EQ(reply(TerminalOp::close), u"Closed main.");
     EXPECT_EQ(reply(TerminalOp::read), u"No terminal is called main.");
 }
@@ -159,13 +159,32 @@ TEST_F(AgentTerminalsTest, ReportsAndScrollbackKeepTheirCaps)
     EXPECT_GE(scrollback.size(), AgentTerminal::kScrollbackKeep);
 }
 
+// Past its cap the scrollback is cut to exactly the newest kScrollbackKeep characters,
+// whether a piece is longer than that or only tips it over.
+TEST(AgentTerminal, ScrollbackPastItsCapKeepsTheNewestText)
+{
+    const qsizetype pieceSizes[] = { 997, AgentTerminal::kScrollbackKeep + 5 };
+    for (const auto size : pieceSizes) {
+        AgentTerminal terminal;
+        QString expected;
+        for (int piece = 0; piece < 3 * AgentTerminal::kScrollbackCap / size; ++piece) {
+            const auto text = QString::number(piece).repeated(size).left(size) + u'|';
+            terminal.record(text);
+            expected += text;
+            if (expected.size() > AgentTerminal::kScrollbackCap)
+                expected = expected.right(AgentTerminal::kScrollbackKeep);
+            ASSERT_EQ(terminal.scrollback, expected) << piece;
+        }
+    }
+}
+
 TEST_F(AgentTerminalsTest, EventsAnnounceTheTerminalThenFollowTheCommand)
 {
     reply(TerminalOp::run, "main", "echo hi");
     const auto names = eventNames();
     const auto opened = names.indexOf(u"opened");
     ASSERT_GE(opened, 0);
-    EXPECT_EQ(names.mid(opened, 2), (QStringList{"opened", "busy"}));
+    EXPECT_EQ(names.mid(opened, 2), (QStringList { "opened", "busy" }));
     EXPECT_EQ(names.last(), u"path");
     for (const auto &event : m_events) {
         if (event.body.value("event").toString() == u"opened") {
@@ -183,11 +202,12 @@ TEST_F(AgentTerminalsTest, ToolEntriesShowAssistantRuns)
     m_terminals.note(kKey, "codex", QStringLiteral("Codex CLI: fix it"), QStringLiteral("done\n"));
     const auto text = QStringLiteral("\x1b[1;36m$ Codex CLI: fix it\x1b[0m\ndone\n");
     ASSERT_EQ(m_events.size(), 2);
-    EXPECT_EQ(m_events[0].body, (QVariantMap{{"event", "busy"}, {"busy", true}}));
-    EXPECT_EQ(m_events[1].body, (QVariantMap{{"event", "output"}, {"data", text}}));
+    EXPECT_EQ(m_events[0].body, (QVariantMap { { "event", "busy" }, { "busy", true } }));
+    EXPECT_EQ(m_events[1].body, (QVariantMap { { "event", "output" }, { "data", text } }));
     const auto view = m_terminals.views(kKey, m_work.path()).at(0).toObject();
-    EXPECT_EQ(view, (QJsonObject{{"terminal", "codex"}, {"live", false}, {"path", ""}, {"scrollback", text},
-                                 {"busy", true}, {"shell", "tool"}}));
+    EXPECT_EQ(view,
+        (QJsonObject { { "terminal", "codex" }, { "live", false }, { "path", "" }, { "scrollback", text },
+            { "busy", true }, { "shell", "tool" } }));
     m_terminals.prune([](const QString &, const QString &) { return false; });
     EXPECT_EQ(m_terminals.views(kKey, m_work.path()).size(), 1) << "prune leaves tool entries";
     m_terminals.closeAll(kKey);
@@ -198,8 +218,8 @@ TEST_F(AgentTerminalsTest, TerminalsCloseWhenTheyMayNotStay)
 {
     ASSERT_TRUE(step(TerminalOp::run, "main", "true").ok());
     QTemporaryDir elsewhere;
-    EXPECT_EQ(finish(m_terminals.handle(kKey, elsewhere.path(), TerminalStep{TerminalOp::read})).value(),
-              u"No terminal is called main.");
+    EXPECT_EQ(finish(m_terminals.handle(kKey, elsewhere.path(), TerminalStep { TerminalOp::read })).value(),
+        u"No terminal is called main.");
     ASSERT_TRUE(step(TerminalOp::run, "main", "true").ok());
     m_terminals.prune([&](const QString &, const QString &directory) { return directory != m_work.path(); });
     EXPECT_TRUE(m_terminals.names(kKey).isEmpty());
@@ -211,7 +231,7 @@ class AgentTerminalsShellsTest : public ::testing::TestWithParam<const char *> {
 protected:
     Result<QString> run(AgentTerminals &terminals, const QString &name, const QString &command)
     {
-        return finish(terminals.handle(kKey, m_work.path(), TerminalStep{TerminalOp::run, name, command, 10s}));
+        return finish(terminals.handle(kKey, m_work.path(), TerminalStep { TerminalOp::run, name, command, 10s }));
     }
     QString finished(const QString &out, int status) const
     {
@@ -229,9 +249,10 @@ protected:
     }
 
     TempHome m_home;
-    ScopedEnv m_tmp{"TMPDIR", m_home.path().toLocal8Bit()};
+    ScopedEnv m_tmp { "TMPDIR", m_home.path().toLocal8Bit() };
     QTemporaryDir m_work;
-    ScopedEnv m_shell{"SHELL", QByteArray(GetParam()) == "other" ? otherShell().toLocal8Bit() : QByteArray(GetParam())};
+    ScopedEnv m_shell { "SHELL",
+        QByteArray(GetParam()) == "other" ? otherShell().toLocal8Bit() : QByteArray(GetParam()) };
 };
 
 TEST_P(AgentTerminalsShellsTest, StepsFinishWithTheirStatus)
@@ -252,8 +273,8 @@ TEST_P(AgentTerminalsShellsTest, NothingStartedInATerminalOutlivesItsCloseOrQuit
     const auto quitJob = printedPid(run(*terminals, "main", stubborn).value());
     ASSERT_GT(closedJob, 0);
     ASSERT_GT(quitJob, 0);
-    EXPECT_EQ(finish(terminals->handle(kKey, m_work.path(), TerminalStep{TerminalOp::close, "closed"})).value(),
-              u"Closed closed.");
+    EXPECT_EQ(finish(terminals->handle(kKey, m_work.path(), TerminalStep { TerminalOp::close, "closed" })).value(),
+        u"Closed closed.");
     EXPECT_TRUE(waitUntil([&] { return !processAlive(closedJob); }, 10000));
     EXPECT_TRUE(processAlive(quitJob));
     // Quitting: the web host closes every terminal, then the window and its host go.
@@ -262,9 +283,9 @@ TEST_P(AgentTerminalsShellsTest, NothingStartedInATerminalOutlivesItsCloseOrQuit
     EXPECT_TRUE(waitUntil([&] { return !processAlive(quitJob); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Shells, AgentTerminalsShellsTest, ::testing::Values("/bin/bash", "/bin/zsh", "/bin/sh", "other"),
-                         [](const auto &info) {
-                             const auto name = QFileInfo(QString::fromUtf8(info.param)).fileName();
-                             return name.toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(Shells, AgentTerminalsShellsTest,
+    ::testing::Values("/bin/bash", "/bin/zsh", "/bin/sh", "other"), [](const auto &info) {
+        const auto name = QFileInfo(QString::fromUtf8(info.param)).fileName();
+        return name.toStdString();
+    });
 } // namespace

@@ -20,6 +20,25 @@ TEST(PageScripts, ReplyPutsTheRequestIdFirstAndGuardsTheOrigin)
                        "\"p\", {\"id\":\"shell\"})"));
 }
 
+QString replyWithText(
+    const QString &webOrigin, const QString &name, const QJsonObject &result, QStringView key, const QStringList &text)
+{
+    QString script = QStringLiteral("an earlier, longer script that must not show through");
+    PageScripts::writeReply(script, webOrigin, name, name, name, result, key, text);
+    return script;
+}
+
+TEST(PageScripts, ReplyTextGoesLastAndWinsOverTheResultButNotTheId)
+{
+    const QJsonObject result { { "data", "stale" }, { "event", "output" } };
+    EXPECT_EQ(replyWithText(origin, "receiveShell", result, u"data", { "a\r\n", "\x1b[0m\"" }),
+        QStringLiteral(
+            "if (location.origin === \"https://app.olva.ai\") window.olvaDesktop?.[\"receiveShell\"]?.("
+            "\"receiveShell\", {\"id\":\"receiveShell\",\"event\":\"output\",\"data\":\"a\\r\\n\\u001b[0m\\\"\"})"));
+    EXPECT_EQ(replyWithText(origin, "receiveShell", {}, u"id", { "forged" }),
+        PageScripts::reply(origin, "receiveShell", "receiveShell", "receiveShell", {}));
+}
+
 TEST(PageScripts, EventsAndPushesRunOnlyOnTheWebAppOrigin)
 {
     EXPECT_EQ(PageScripts::pageEvent(origin, "olva:environment-changed", {}),
@@ -46,6 +65,7 @@ TEST(PageScripts, HostileValuesStayInsideTheirLiterals)
     const QJsonObject detail { { "text", hostile }, { "list", QJsonArray { hostile } } };
     const QString scripts[] = {
         PageScripts::reply(hostile, hostile, hostile, hostile, detail),
+        replyWithText(hostile, hostile, detail, hostile, { hostile, hostile.repeated(9) }),
         PageScripts::pageEvent(hostile, hostile, detail),
         PageScripts::copilotState(hostile, detail),
         PageScripts::environmentScopeRequest(hostile, false),

@@ -59,16 +59,41 @@ TEST(ScriptJson, WritesWhatTheJsonDocumentWrites)
         EXPECT_EQ(written(value), documentText(value)) << documentText(value).toStdString();
 }
 
+// Long plain stretches are checked several characters at a time: a special character
+// at any place of a block, or in the short rest after the last block, is still seen.
 TEST(ScriptJson, EscapesAtEveryPositionOfALongText)
 {
     const char16_t loneHigh = 0xd83d;
-    const QChar specials[] = { u'"', u'\\', u'\n', u'\x01', QChar(0x7f), QChar(0xe9), QChar(0x2028), QChar(loneHigh) };
+    const QChar specials[] = { u'"', u'\\', u'\n', u'\x01', u'\x1f', QChar(0x7f), QChar(0xe9), QChar(0x2028),
+        QChar(loneHigh), QChar(0x8000), QChar(0xffff) };
     for (const auto special : specials) {
-        for (int at = 0; at < 20; ++at) {
-            auto text = QStringLiteral("plain ascii, twenty!");
-            text[at] = special;
-            EXPECT_EQ(written(text), documentText(text)) << at;
+        auto text = QStringLiteral("plain ascii ~ printable, forty-five of them!!");
+        for (qsizetype at = 0; at < text.size(); ++at) {
+            auto changed = text;
+            changed[at] = special;
+            EXPECT_EQ(written(changed), documentText(changed)) << at;
         }
+    }
+}
+
+// Output reaches a reply in pieces: the literal they make reads back as their join, even
+// where a piece ends inside a surrogate pair.
+TEST(ScriptJson, PiecesMakeOneLiteralOfTheirJoin)
+{
+    const char16_t smile[] = { 0xd83d, 0xde00, 0 };
+    const auto line = QStringLiteral("\x1b[1mbold\x1b[0m \"quoted\" ") + QString::fromUtf16(smile) + u'\n';
+    const QStringList cases[] = {
+        {},
+        { QString() },
+        { line, QString(), line.repeated(20) },
+        { line.left(line.indexOf(QChar(0xd83d)) + 1), line.mid(line.indexOf(QChar(0xd83d)) + 1) },
+    };
+    for (const auto &pieces : cases) {
+        QString literal;
+        ScriptJson::appendStrings(literal, pieces);
+        const auto read = QJsonDocument::fromJson((u'[' + literal + u']').toUtf8()).array();
+        ASSERT_EQ(read.size(), 1) << literal.toStdString();
+        EXPECT_EQ(read.at(0).toString(), pieces.join(QString()));
     }
 }
 
