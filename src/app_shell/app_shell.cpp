@@ -12,7 +12,6 @@
 #include "app_shell/sign_in_notice.h"
 #include "app_shell/update_banner.h"
 #include "app_shell/update_host.h"
-#include "config/startup_trace.h"
 #include "app_shell/web_message_dispatcher.h"
 #include "app_shell/web_profile.h"
 #include "computer/agent_terminals.h"
@@ -21,6 +20,7 @@
 #include "computer/desktop_requests.h"
 #include "computer/environment_requests.h"
 #include "computer/live_shell.h"
+#include "config/startup_trace.h"
 #include "desktop/desktop_settings.h"
 #include "platform/url_opener.h"
 #include "theme/splash.h"
@@ -49,15 +49,15 @@ constexpr int kErrorAborted = -3;
 QCoro::Task<> handleShellMessage(QPointer<LiveShell> shell, ShellMessage message)
 {
     if (shell)
-        co_await shell->handle(message.page, message.worker, message.scope, message.action, message.text,
-                               message.terminal);
+        co_await shell->handle(
+            message.page, message.worker, message.scope, message.action, message.text, message.terminal);
 }
 
 QCoro::Task<> handleTerminalMessage(QPointer<DesktopRequests> requests, TerminalMessage message)
 {
     if (requests)
-        co_await requests->runTerminal(message.page, message.id, message.worker, message.scope, message.command,
-                                       message.reason);
+        co_await requests->runTerminal(
+            message.page, message.id, message.worker, message.scope, message.command, message.reason);
 }
 
 QCoro::Task<> handleSystemSpecsMessage(QPointer<ChatDraftRequests> requests, SystemSpecsMessage message)
@@ -108,10 +108,15 @@ QString webChannelLibrary()
 }
 } // namespace
 
-AppShell::AppShell(DesktopSettings &settings, AppConfig config, ShellHost *shell, UrlOpener &opener,
-                   QWidget *parent)
-    : QWidget(parent), m_settings(settings), m_config(std::move(config)), m_policy(m_config.webOrigin)
-    , m_shell(shell), m_opener(opener), m_handoff(settings.store()), m_signIn(m_config, m_handoff)
+AppShell::AppShell(DesktopSettings &settings, AppConfig config, ShellHost *shell, UrlOpener &opener, QWidget *parent)
+    : QWidget(parent)
+    , m_settings(settings)
+    , m_config(std::move(config))
+    , m_policy(m_config.webOrigin)
+    , m_shell(shell)
+    , m_opener(opener)
+    , m_handoff(settings.store())
+    , m_signIn(m_config, m_handoff)
     , m_lastAppUrl(m_config.appUri(QStringLiteral("/home")))
 {
     setAutoFillBackground(true);
@@ -148,7 +153,7 @@ AppShell::AppShell(DesktopSettings &settings, AppConfig config, ShellHost *shell
     connect(m_page, &QWebEnginePage::navigationRequested, this, &AppShell::onNavigationRequested);
     connect(m_page, &QWebEnginePage::newWindowRequested, this, &AppShell::onNewWindowRequested);
     connect(m_page, &QWebEnginePage::featurePermissionRequested, this,
-            [this](const QUrl &origin, QWebEnginePage::Feature feature) { onPermissionRequested(origin, feature); });
+        [this](const QUrl &origin, QWebEnginePage::Feature feature) { onPermissionRequested(origin, feature); });
     redraw();
 }
 
@@ -180,14 +185,13 @@ void AppShell::setUpComputer()
     }
     m_agentTerminals = new AgentTerminals(this);
     m_liveShell = new LiveShell(*m_pageHost, m_computerSettings, *m_agentTerminals, this);
-    m_dispatcher->setShellHandler(
-        [shell = QPointer(m_liveShell)](ShellMessage message) { return handleShellMessage(shell, std::move(message)); });
+    m_dispatcher->setShellHandler([shell = QPointer(m_liveShell)](
+                                      ShellMessage message) { return handleShellMessage(shell, std::move(message)); });
     m_desktopRequests = new DesktopRequests(*m_pageHost, m_computerSettings, *m_agentTerminals, *m_liveShell, this);
     m_desktopRequests->setReviewPresenter(m_commandStrip);
     m_dispatcher->setTerminalHandlers(
-        [requests = QPointer(m_desktopRequests)](TerminalMessage message) {
-            return handleTerminalMessage(requests, std::move(message));
-        },
+        [requests = QPointer(m_desktopRequests)](
+            TerminalMessage message) { return handleTerminalMessage(requests, std::move(message)); },
         [requests = QPointer(m_desktopRequests)](const QString &id) {
             if (requests)
                 requests->cancel(id);
@@ -205,8 +209,8 @@ void AppShell::setUpChatDraft()
         m_shell->showWindow();
         return true;
     };
-    m_chatDraft = new ChatDraftRequests(*m_pageHost, m_computerSettings, *m_desktopRequests, *m_draftPrompts,
-                                        std::move(bringForward), this);
+    m_chatDraft = new ChatDraftRequests(
+        *m_pageHost, m_computerSettings, *m_desktopRequests, *m_draftPrompts, std::move(bringForward), this);
     const QPointer requests(m_chatDraft);
     m_dispatcher->setChatDraftHandlers(
         [requests](SystemSpecsMessage message) { return handleSystemSpecsMessage(requests, std::move(message)); },
@@ -220,12 +224,10 @@ void AppShell::setUpEnvironment()
     m_environmentDialogs = new EnvironmentDialogs(this, this);
     m_environment->setPrompts(m_environmentDialogs);
     m_dispatcher->setEnvironmentHandlers(
-        [environment = QPointer(m_environment)](WorkspaceEnvironmentMessage message) {
-            return handleEnvironmentMessage(environment, std::move(message));
-        },
-        [host = QPointer(m_pageHost), shell = m_shell](ComputerSettingsMessage message) {
-            return openComputerSettings(host, shell, std::move(message));
-        });
+        [environment = QPointer(m_environment)](
+            WorkspaceEnvironmentMessage message) { return handleEnvironmentMessage(environment, std::move(message)); },
+        [host = QPointer(m_pageHost), shell = m_shell](
+            ComputerSettingsMessage message) { return openComputerSettings(host, shell, std::move(message)); });
 }
 
 EnvironmentLoader AppShell::environmentLoader() const
@@ -269,9 +271,8 @@ void AppShell::installChannel()
     frames.setWorldId(QWebEngineScript::MainWorld);
     frames.setRunsOnSubFrames(true);
     frames.setSourceCode(QStringLiteral("if (window !== window.top && location.origin === ")
-                         + PageScripts::jsonLiteral(frameValues.webOrigin) + QStringLiteral(") {\n")
-                         + bridgeScript(frameValues)
-                         + QStringLiteral("\n}"));
+        + PageScripts::jsonLiteral(frameValues.webOrigin) + QStringLiteral(") {\n") + bridgeScript(frameValues)
+        + QStringLiteral("\n}"));
     m_page->scripts().insert(frames);
 }
 
@@ -295,8 +296,8 @@ void AppShell::useUpdater(Updater &updater)
     if (m_updates)
         return;
     m_updateBanner = new UpdateBanner(this);
-    m_updates = new UpdateHost(updater, m_settings, m_shell, m_opener, m_config.siteUri(QStringLiteral("/download")),
-                               *m_updateBanner, this);
+    m_updates = new UpdateHost(
+        updater, m_settings, m_shell, m_opener, m_config.siteUri(QStringLiteral("/download")), *m_updateBanner, this);
     resizeEvent(nullptr);
     redraw();
 }
@@ -312,16 +313,28 @@ void AppShell::navigate(const QString &path)
     m_page->load(m_config.appUri(path));
 }
 
-void AppShell::reload() { m_page->triggerAction(QWebEnginePage::Reload); }
-void AppShell::back() { m_page->triggerAction(QWebEnginePage::Back); }
-void AppShell::forward() { m_page->triggerAction(QWebEnginePage::Forward); }
+void AppShell::reload()
+{
+    m_page->triggerAction(QWebEnginePage::Reload);
+}
+void AppShell::back()
+{
+    m_page->triggerAction(QWebEnginePage::Back);
+}
+void AppShell::forward()
+{
+    m_page->triggerAction(QWebEnginePage::Forward);
+}
 
 void AppShell::execCommand(const QString &command)
 {
-    static const QHash<QString, QWebEnginePage::WebAction> actions{
-        {QStringLiteral("undo"), QWebEnginePage::Undo}, {QStringLiteral("redo"), QWebEnginePage::Redo},
-        {QStringLiteral("cut"), QWebEnginePage::Cut},   {QStringLiteral("copy"), QWebEnginePage::Copy},
-        {QStringLiteral("paste"), QWebEnginePage::Paste}, {QStringLiteral("selectAll"), QWebEnginePage::SelectAll},
+    static const QHash<QString, QWebEnginePage::WebAction> actions {
+        { QStringLiteral("undo"), QWebEnginePage::Undo },
+        { QStringLiteral("redo"), QWebEnginePage::Redo },
+        { QStringLiteral("cut"), QWebEnginePage::Cut },
+        { QStringLiteral("copy"), QWebEnginePage::Copy },
+        { QStringLiteral("paste"), QWebEnginePage::Paste },
+        { QStringLiteral("selectAll"), QWebEnginePage::SelectAll },
     };
     const auto found = actions.find(command);
     if (found != actions.end())
@@ -447,8 +460,8 @@ void AppShell::rememberAppUrl(const QUrl &url)
 
 void AppShell::allowClipboardFor(const QUrl &documentUrl)
 {
-    m_page->settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard,
-                                     m_policy.isAppOrigin(documentUrl));
+    m_page->settings()->setAttribute(
+        QWebEngineSettings::JavascriptCanAccessClipboard, m_policy.isAppOrigin(documentUrl));
 }
 
 void AppShell::onNavigationRequested(QWebEngineNavigationRequest &request)
@@ -489,9 +502,8 @@ void AppShell::onPermissionRequested(const QUrl &origin, int feature)
     const bool media = asked == QWebEnginePage::MediaAudioCapture || asked == QWebEnginePage::MediaVideoCapture
         || asked == QWebEnginePage::MediaAudioVideoCapture;
     const bool allowed = media && m_policy.permissionAllowed(origin, m_page->url());
-    m_page->setFeaturePermission(origin, asked,
-                                 allowed ? QWebEnginePage::PermissionGrantedByUser
-                                         : QWebEnginePage::PermissionDeniedByUser);
+    m_page->setFeaturePermission(
+        origin, asked, allowed ? QWebEnginePage::PermissionGrantedByUser : QWebEnginePage::PermissionDeniedByUser);
 }
 
 void AppShell::route(const QUrl &url)
@@ -558,10 +570,26 @@ void AppShell::redraw()
     m_progressLine->setProgress(m_progress);
     m_signInNotice->setVisible(m_signingIn);
     m_offlineView->setVisible(m_offline);
+    QList<QWidget *> overlays;
     if (m_updateBanner)
-        m_updateBanner->raise();
-    for (QWidget *overlay : {static_cast<QWidget *>(m_splash), static_cast<QWidget *>(m_progressLine),
-                             static_cast<QWidget *>(m_signInNotice), static_cast<QWidget *>(m_offlineView)})
+        overlays.append(m_updateBanner);
+    overlays << m_splash << m_progressLine << m_signInNotice << m_offlineView;
+    raiseInOrder(overlays);
+}
+
+// Raises the overlays, bottom first, unless they already are the topmost children in
+// that order: a raise repaints the whole overlay, and redraw() runs on every step of a
+// load, when the splash covers the window.
+void AppShell::raiseInOrder(const QList<QWidget *> &overlays)
+{
+    QList<QWidget *> stacked;
+    for (auto *child : children()) {
+        if (auto *widget = qobject_cast<QWidget *>(child))
+            stacked.append(widget);
+    }
+    if (stacked.size() >= overlays.size() && stacked.sliced(stacked.size() - overlays.size()) == overlays)
+        return;
+    for (auto *overlay : overlays)
         overlay->raise();
 }
 

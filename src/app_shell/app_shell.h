@@ -47,8 +47,8 @@ class AppShell final : public QWidget {
     Q_DISABLE_COPY_MOVE(AppShell)
 
 public:
-    AppShell(DesktopSettings &settings, AppConfig config, ShellHost *shell, UrlOpener &opener,
-             QWidget *parent = nullptr);
+    AppShell(
+        DesktopSettings &settings, AppConfig config, ShellHost *shell, UrlOpener &opener, QWidget *parent = nullptr);
     ~AppShell() override;
 
     // Finishes set-up on the event loop and makes the first page load: `launchLink`
@@ -131,6 +131,7 @@ private:
     void retry();
     void setOffline(bool offline);
     void redraw();
+    void raiseInOrder(const QList<QWidget *> &overlays);
     void resizeEvent(QResizeEvent *event) override;
 
     DesktopSettings &m_settings;

@@ -17,8 +17,13 @@ AppMenus::AppMenus(const QList<MenuGroup> &groups, const MenuActions &actions, Q
         for (const auto &item : menuData.items)
             addItem(menu, item, actions);
     }
-    if (window && window->layout())
+    if (window && window->layout()) {
         window->layout()->setMenuBar(m_bar);
+        // Shown and laid out now, not on the next pass of the event loop: the content
+        // below then has its final height before a web view in it makes its surface.
+        m_bar->show();
+        window->layout()->activate();
+    }
 }
 
 void AppMenus::addItem(QMenu *menu, const MenuBarItem &item, const MenuActions &actions)

@@ -5,7 +5,8 @@
 #include <QCloseEvent>
 #include <QVBoxLayout>
 
-MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
+MainWindow::MainWindow(QWidget *parent)
+    : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("Olva"));
     QPalette palette = this->palette();
@@ -20,6 +21,10 @@ MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
 void MainWindow::setContent(QWidget *content)
 {
     layout()->addWidget(content);
+    // Laid out and shown at once, so the web view inside makes its surface at the size it
+    // keeps, not at a default size first and again when the layout runs.
+    layout()->activate();
+    content->show();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -1,9 +1,8 @@
 // Which loads replace the document (and its page token), and what the window shows
 // when a load fails.
-#include "web_host_fixture.h"
-
 #include "app_shell/offline_view.h"
 #include "theme/splash.h"
+#include "web_host_fixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -17,10 +16,11 @@ protected:
     bool clickAndWaitForLoadEnd(const QString &href)
     {
         QSignalSpy ended(page(), &QWebEnginePage::loadFinished);
-        eval(QStringLiteral("(href => { document.getElementById('probe')?.remove(); const a = document.createElement('a');"
-                            " a.id = 'probe'; a.href = href; a.textContent = 'go';"
-                            " a.style = 'position:fixed;left:0;top:0;width:80px;height:40px;display:block;z-index:9';"
-                            " document.body.append(a); })('%1')")
+        eval(QStringLiteral(
+            "(href => { document.getElementById('probe')?.remove(); const a = document.createElement('a');"
+            " a.id = 'probe'; a.href = href; a.textContent = 'go';"
+            " a.style = 'position:fixed;left:0;top:0;width:80px;height:40px;display:block;z-index:9';"
+            " document.body.append(a); })('%1')")
                  .arg(href));
         QTest::mouseClick(shell->webView()->focusProxy(), Qt::LeftButton, {}, QPoint(20, 20));
         return waitUntil([&] { return !ended.isEmpty(); }, 10000);
@@ -32,8 +32,8 @@ TEST_F(PageLoads, ANavigationThatLeavesTheDocumentInPlaceKeepsItsToken)
     ASSERT_TRUE(waitForLoad("/home"));
     const auto token = shell->pageHost().currentPage();
     ASSERT_TRUE(token.has_value());
-    const QStringList links{"https://example.com/elsewhere", "tel:+15550100", "mailto:team@example.com",
-                            "https://accounts.google.com/o/oauth2/v2/auth?client_id=x", "/download/notes.txt"};
+    const QStringList links { "https://example.com/elsewhere", "tel:+15550100", "mailto:team@example.com",
+        "https://accounts.google.com/o/oauth2/v2/auth?client_id=x", "/download/notes.txt" };
     for (const auto &link : links) {
         ASSERT_TRUE(clickAndWaitForLoadEnd(link)) << link.toStdString();
         EXPECT_EQ(shell->pageHost().currentPage(), token) << link.toStdString();
@@ -71,7 +71,7 @@ struct FirstLoad {
     bool isPage; // the window shows it as a page, with a token; otherwise the offline view
 };
 
-class FirstLoadAnswer : public testing::TestWithParam<FirstLoad> {};
+class FirstLoadAnswer : public testing::TestWithParam<FirstLoad> { };
 
 TEST_P(FirstLoadAnswer, TheSplashGivesWayWhateverTheOutcome)
 {
@@ -86,17 +86,22 @@ TEST_P(FirstLoadAnswer, TheSplashGivesWayWhateverTheOutcome)
     shell.resize(800, 600);
     shell.show();
     shell.setUp({});
+    const auto centre = shell.rect().center();
+    // The splash lies over the page while it loads, and the offline view over both after.
+    EXPECT_EQ(shell.childAt(centre), shell.findChild<Splash *>());
     ASSERT_TRUE(waitUntil([&] { return shell.loaded() || shell.offline(); }, 20000));
     EXPECT_FALSE(shell.findChild<Splash *>()->isVisible());
     EXPECT_EQ(shell.offline(), !GetParam().isPage);
+    const auto *offlineView = shell.findChild<OfflineView *>();
+    const auto *atCentre = shell.childAt(centre);
+    EXPECT_EQ(atCentre == offlineView || offlineView->isAncestorOf(atCentre), shell.offline());
     EXPECT_EQ(shell.pageHost().currentPage().has_value(), GetParam().isPage);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PageLoads, FirstLoadAnswer,
-    testing::Values(FirstLoad{"ServerError", {"--home-status", "500"}, false},
-                    FirstLoad{"ServerErrorWithoutABody", {"--home-status", "503", "--home-empty"}, false},
-                    FirstLoad{"MissingWithoutABody", {"--home-status", "404", "--home-empty"}, false},
-                    FirstLoad{"TheWebAppsOwnMissingPage", {"--home-status", "404"}, true}),
+INSTANTIATE_TEST_SUITE_P(PageLoads, FirstLoadAnswer,
+    testing::Values(FirstLoad { "ServerError", { "--home-status", "500" }, false },
+        FirstLoad { "ServerErrorWithoutABody", { "--home-status", "503", "--home-empty" }, false },
+        FirstLoad { "MissingWithoutABody", { "--home-status", "404", "--home-empty" }, false },
+        FirstLoad { "TheWebAppsOwnMissingPage", { "--home-status", "404" }, true }),
     [](const auto &info) { return std::string(info.param.name); });
 } // namespace
