@@ -47,7 +47,11 @@ void writeReplyScript(QString &script, const QString &webOrigin, const QString &
         qsizetype size = 0;
         for (const auto &piece : text->text)
             size += piece.size();
-        script.reserve(size + size / 8 + 256);
+        const auto room = size + size / 8 + 256;
+        // Growing in place would copy the old script's megabytes for nothing.
+        if (script.capacity() < room)
+            script = QString();
+        script.reserve(room);
     }
     script += originGuard(webOrigin);
     script += u"window.olvaDesktop?.[";
