@@ -2,23 +2,23 @@
 
 #include "app_shell/app_shell.h"
 #include "app_shell/companion_page.h"
-#include "computer/desktop_requests.h"
-#include "desktop/companion/companion_window.h"
-#include "desktop/desktop_companion.h"
 #include "app_shell/copilot_page.h"
 #include "app_shell/web_message_dispatcher.h"
+#include "computer/desktop_requests.h"
 #include "config/app_config.h"
 #include "config/startup_trace.h"
+#include "copilot/copilot_controller.h"
+#include "copilot/copilot_overlay_host.h"
+#include "copilot/copilot_settings.h"
+#include "copilot/method_channel_capture.h"
+#include "copilot/overlay/copilot_overlay_app.h"
+#include "copilot/overlay/overlay_motion.h"
+#include "desktop/companion/companion_window.h"
+#include "desktop/copilot_introduction.h"
+#include "desktop/desktop_companion.h"
 #include "desktop/desktop_settings.h"
 #include "desktop/launch_at_login.h"
 #include "desktop/main_window.h"
-#include "copilot/copilot_controller.h"
-#include "copilot/copilot_overlay_host.h"
-#include "copilot/overlay/copilot_overlay_app.h"
-#include "copilot/overlay/overlay_motion.h"
-#include "desktop/copilot_introduction.h"
-#include "copilot/copilot_settings.h"
-#include "copilot/method_channel_capture.h"
 #include "desktop/window_size.h"
 #include "platform/overlay_window_flags.h"
 #include "platform/platform_services.h"
@@ -562,7 +562,19 @@ void DesktopShell::attachCopilotPage()
             page->onMessage(message);
     });
     m_copilotPage->push();
-    introduceCopilot();
+    introduceCopilotAfterFirstLoad();
+}
+
+void DesktopShell::introduceCopilotAfterFirstLoad()
+{
+    // A dialog over the splash would only hold up the first page; it follows the page.
+    if (m_app->loaded()) {
+        introduceCopilot();
+        return;
+    }
+    connect(
+        m_app->webPage(), &QWebEnginePage::loadFinished, this, [this] { introduceCopilot(); },
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 void DesktopShell::introduceCopilot()
@@ -635,12 +647,13 @@ void DesktopShell::attachCompanionPage()
     if (!m_app)
         return;
     // Owned by the page host: it goes when the web view state is disposed.
-    auto *page = new CompanionPage(m_app->pageHost(), *m_companion, &m_app->desktopRequests(),
-                                   [app = QPointer(m_app)](const QString &path) {
-                                       if (app)
-                                           app->navigate(path);
-                                   },
-                                   m_app);
+    auto *page = new CompanionPage(
+        m_app->pageHost(), *m_companion, &m_app->desktopRequests(),
+        [app = QPointer(m_app)](const QString &path) {
+            if (app)
+                app->navigate(path);
+        },
+        m_app);
     m_companionPage = page;
     m_companion->setPage(page);
     m_app->desktopRequests().setCompanionReviews(page);
@@ -653,9 +666,8 @@ void DesktopShell::attachCompanionPage()
             if (page)
                 page->updateCompanion(message);
         });
-    connect(m_app, &AppShell::documentStarting, m_companion.get(), [companion = m_companion.get()] {
-        companion->syncCompanion(QString());
-    });
+    connect(m_app, &AppShell::documentStarting, m_companion.get(),
+        [companion = m_companion.get()] { companion->syncCompanion(QString()); });
 }
 
 void DesktopShell::turnOnFloatingPerson()

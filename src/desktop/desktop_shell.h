@@ -145,6 +145,7 @@ private:
     void copilotFromTray(const QString &action);
     void createCopilotOverlay();
     void registerCopilotHotKeys();
+    void introduceCopilotAfterFirstLoad();
     void introduceCopilot();
     void openMeeting(const QString &meetingId);
     void attachCompanionPage();

@@ -171,6 +171,7 @@ TEST_F(CopilotLabPage, EveryCopilotControlOfTheLabReachesTheShellAndTheOverlay)
 TEST_F(CopilotLabPage, TheIntroductionTurnsCopilotOnOnceAndTheHotkeysFollowIt)
 {
     ASSERT_TRUE(waitUntil([&] { return introduction() != nullptr; }, 10000));
+    EXPECT_TRUE(root->appShell()->loaded()) << "the introduction follows the first page";
     EXPECT_TRUE(shell->copilotSettings()->introduced());
     const HotKey overlayKeys { HotKey::Control | HotKey::Option, Qt::Key_Space };
     ASSERT_TRUE(hotkeys->press(overlayKeys));
