@@ -139,6 +139,7 @@ AppShell::AppShell(DesktopSettings &settings, AppConfig config, ShellHost *shell
     setUpComputer();
     startupTrace("page host and computer");
 
+    // Made after the view and the command strip, so they lie over them, in this order.
     m_splash = new Splash(this);
     m_progressLine = new ProgressLine(this);
     m_signInNotice = new SignInNotice(this);
@@ -296,6 +297,10 @@ void AppShell::useUpdater(Updater &updater)
     if (m_updates)
         return;
     m_updateBanner = new UpdateBanner(this);
+    // Over the page, under the splash and the notices, which were made before it. The
+    // order is set once here: a raise repaints the raised widget whole, and the splash
+    // covers the window while the first page loads.
+    m_updateBanner->stackUnder(m_splash);
     m_updates = new UpdateHost(
         updater, m_settings, m_shell, m_opener, m_config.siteUri(QStringLiteral("/download")), *m_updateBanner, this);
     resizeEvent(nullptr);
@@ -570,27 +575,6 @@ void AppShell::redraw()
     m_progressLine->setProgress(m_progress);
     m_signInNotice->setVisible(m_signingIn);
     m_offlineView->setVisible(m_offline);
-    QList<QWidget *> overlays;
-    if (m_updateBanner)
-        overlays.append(m_updateBanner);
-    overlays << m_splash << m_progressLine << m_signInNotice << m_offlineView;
-    raiseInOrder(overlays);
-}
-
-// Raises the overlays, bottom first, unless they already are the topmost children in
-// that order: a raise repaints the whole overlay, and redraw() runs on every step of a
-// load, when the splash covers the window.
-void AppShell::raiseInOrder(const QList<QWidget *> &overlays)
-{
-    QList<QWidget *> stacked;
-    for (auto *child : children()) {
-        if (auto *widget = qobject_cast<QWidget *>(child))
-            stacked.append(widget);
-    }
-    if (stacked.size() >= overlays.size() && stacked.sliced(stacked.size() - overlays.size()) == overlays)
-        return;
-    for (auto *overlay : overlays)
-        overlay->raise();
 }
 
 void AppShell::resizeEvent(QResizeEvent *event)

@@ -131,7 +131,6 @@ private:
     void retry();
     void setOffline(bool offline);
     void redraw();
-    void raiseInOrder(const QList<QWidget *> &overlays);
     void resizeEvent(QResizeEvent *event) override;
 
     DesktopSettings &m_settings;
