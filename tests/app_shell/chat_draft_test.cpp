@@ -19,9 +19,7 @@ protected:
     void SetUp() override
     {
         WebHostFixture::SetUp();
-        ASSERT_TRUE(waitForLoad("/home"));
-        shell->navigate("/api/dev/sign-in?user=ada&next=/lab");
-        ASSERT_TRUE(waitForLoad("/lab"));
+        ASSERT_TRUE(signInAdaTo("/lab"));
         ASSERT_TRUE(waitForScript("window.olvaDesktop?.isApp === true && !!window.lab"));
         shell->computerSettings()->setEnabled(true);
         // Screenshots show the dialogs as the client draws them.

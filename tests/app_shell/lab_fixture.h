@@ -15,9 +15,7 @@ protected:
     void SetUp() override
     {
         WebHostFixture::SetUp();
-        ASSERT_TRUE(waitForLoad("/home"));
-        shell->navigate("/api/dev/sign-in?user=ada&next=/lab");
-        ASSERT_TRUE(waitForLoad("/lab"));
+        ASSERT_TRUE(signInAdaTo("/lab"));
         ASSERT_TRUE(waitForScript("window.olvaDesktop?.isApp === true && window.lab?.people?.length > 0"));
         listen();
     }
@@ -29,10 +27,7 @@ protected:
              "  addEventListener(name, e => (__replies[name] = __replies[name] || []).push(e.detail));");
     }
 
-    QString scope() const
-    {
-        return devplatformScope(shell->config().webOriginText());
-    }
+    QString scope() const { return devplatformScope(shell->config().webOriginText()); }
     QString key() const { return ComputerSettings::personKey(scope(), QStringLiteral("dp_nova")); }
 
     static QString js(const QString &text)

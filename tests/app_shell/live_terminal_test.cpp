@@ -1,7 +1,6 @@
-#include "web_host_fixture.h"
-
 #include "computer/computer_settings.h"
 #include "computer/terminal_test_support.h"
+#include "web_host_fixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,9 +14,7 @@ protected:
     void SetUp() override
     {
         WebHostFixture::SetUp();
-        ASSERT_TRUE(waitForLoad("/home"));
-        shell->navigate("/api/dev/sign-in?user=ada&next=/home");
-        ASSERT_TRUE(waitForScript("document.getElementById('account')?.dataset.signedIn === 'yes'"));
+        ASSERT_TRUE(signInAdaOnHome());
         ASSERT_TRUE(waitForScript("window.olvaDesktop?.isApp === true"));
         eval("window.__shell = []; addEventListener('olva:shell', e => __shell.push(e.detail));");
     }
@@ -44,7 +41,7 @@ protected:
 
     static QString jsString(const QString &text)
     {
-        return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+        return QString::fromUtf8(QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
     }
 
     bool waitForShellEvent(const QString &condition, int timeoutMs = 20000)
@@ -75,10 +72,12 @@ TEST_F(LiveTerminal, ADigitalPersonRunsATerminalStep)
     eval("window.__terminal = []; addEventListener('olva:terminal', e => __terminal.push(e.detail));"
          "window.__progress = []; addEventListener('olva:terminal-progress', e => __progress.push(e.detail));");
     const auto command = QStringLiteral(R"x(olva-term {"op":"run","name":"main","command":"echo hi-$((6*7))"})x");
-    eval(QStringLiteral("window.olvaDesktop.requestTerminal('t1', %1, %2, 'why')").arg(jsString(kWorker), jsString(command)));
+    eval(QStringLiteral("window.olvaDesktop.requestTerminal('t1', %1, %2, 'why')")
+             .arg(jsString(kWorker), jsString(command)));
     ASSERT_TRUE(waitForScript("__terminal.some(d => d.id === 't1' && (d.content || '').includes('hi-42'))", 30000))
         << eval("JSON.stringify(__terminal)").toString().toStdString();
-    EXPECT_TRUE(eval("__progress.length === 1 && __progress[0].id === 't1' && __progress[0].phase === 'running'").toBool());
+    EXPECT_TRUE(
+        eval("__progress.length === 1 && __progress[0].id === 't1' && __progress[0].phase === 'running'").toBool());
     EXPECT_TRUE(eval("__terminal.length === 1 && __terminal[0].content.startsWith('Exit code: 0\\n')").toBool());
 }
 
@@ -149,8 +148,8 @@ TEST_F(LiveTerminal, APersonInEditsModeReadsListsAndWritesFromTheLab)
                             "document.getElementById('folder-text').value = %3;"
                             "document.getElementById('btn-folder-request').click();")
                  .arg(jsString(op), jsString(path), jsString(text)));
-        const auto finished = waitForScript("['done', 'failed'].includes(document.getElementById('folder-status').textContent)",
-                                            20000);
+        const auto finished
+            = waitForScript("['done', 'failed'].includes(document.getElementById('folder-status').textContent)", 20000);
         return finished ? eval("document.getElementById('folder-reply').textContent + "
                                "document.getElementById('folder-error').textContent")
                               .toString()
@@ -163,7 +162,7 @@ TEST_F(LiveTerminal, APersonInEditsModeReadsListsAndWritesFromTheLab)
     EXPECT_EQ(written.readAll(), "written from the page");
     auto listed = send("list", ".", "").split(u'\n');
     std::sort(listed.begin() + 1, listed.end());
-    EXPECT_EQ(listed, QStringList({"Exit code: 0", "hello.txt", "today.txt"}));
+    EXPECT_EQ(listed, QStringList({ "Exit code: 0", "hello.txt", "today.txt" }));
     EXPECT_EQ(send("read", "../hello.txt", ""), "Use a relative path inside the selected folder.");
 }
 } // namespace

@@ -26,12 +26,12 @@ class SchemeHandlers final : public QObject {
 public:
     SchemeHandlers()
     {
-        for (const auto *scheme : {"steam", "olva"})
+        for (const auto *scheme : { "steam", "olva" })
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
     }
     ~SchemeHandlers() override
     {
-        for (const auto *scheme : {"steam", "olva"})
+        for (const auto *scheme : { "steam", "olva" })
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     }
     QList<QUrl> opened;
@@ -58,8 +58,8 @@ protected:
                             " a.style = 'position:fixed;left:0;top:0;width:80px;height:40px;display:block;z-index:9';"
                             " d.body.append(a); })(%2)")
                  .arg(kFrame, PageScripts::jsonLiteral(href)));
-        const auto frame = eval("(r => [r.left, r.top])(document.getElementById('frame').getBoundingClientRect())")
-                               .toList();
+        const auto frame
+            = eval("(r => [r.left, r.top])(document.getElementById('frame').getBoundingClientRect())").toList();
         ASSERT_EQ(frame.size(), 2);
         const QPoint corner(frame[0].toInt() + 20, frame[1].toInt() + 20);
         QTest::mouseClick(shell->webView()->focusProxy(), Qt::LeftButton, {}, corner);
@@ -111,7 +111,8 @@ TEST_F(PageBoundaries, AWindowWithoutARealAddressNeverReplacesTheApp)
     eval("window.open('/workers/team?from=open')");
     ASSERT_TRUE(waitForLoad("/workers/team"));
     for (const auto &signal : urls)
-        EXPECT_EQ(signal.at(0).toUrl().scheme(), QStringLiteral("http")) << signal.at(0).toUrl().toString().toStdString();
+        EXPECT_EQ(signal.at(0).toUrl().scheme(), QStringLiteral("http"))
+            << signal.at(0).toUrl().toString().toStdString();
 }
 
 TEST_F(PageBoundaries, OnlyTheWebAppsDocumentWritesTheClipboardWithoutAGesture)
@@ -150,9 +151,7 @@ protected:
     void SetUp() override
     {
         PageBoundaries::SetUp();
-        ASSERT_TRUE(waitForLoad("/home"));
-        shell->navigate("/api/dev/sign-in?user=ada&next=/home");
-        ASSERT_TRUE(waitForScript("document.getElementById('account')?.dataset.signedIn === 'yes'"));
+        ASSERT_TRUE(signInAdaOnHome());
         openFramePage("/frame?inner=second");
         ASSERT_TRUE(waitForScript(kFrame + ".postMessage('what-do-you-see', '*'), window.frameReport !== null"));
         ASSERT_TRUE(shell->pageHost().currentPage().has_value());
@@ -167,10 +166,7 @@ protected:
              "  addEventListener(name, () => __replies++);");
     }
 
-    QString scope() const
-    {
-        return devplatformScope(shell->config().webOriginText());
-    }
+    QString scope() const { return devplatformScope(shell->config().webOriginText()); }
 
     QList<FramedKind> kinds() const
     {

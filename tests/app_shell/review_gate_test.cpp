@@ -1,9 +1,8 @@
-#include "web_host_fixture.h"
-
 #include "app_shell/command_strip.h"
 #include "computer/command_review.h"
 #include "computer/computer_settings.h"
 #include "computer/desktop_requests.h"
+#include "web_host_fixture.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -30,9 +29,7 @@ public:
     void SetUp() override
     {
         WebHostFixture::SetUp();
-        ASSERT_TRUE(waitForLoad("/home"));
-        shell->navigate("/api/dev/sign-in?user=ada&next=/home");
-        ASSERT_TRUE(waitForScript("document.getElementById('account')?.dataset.signedIn === 'yes'"));
+        ASSERT_TRUE(signInAdaOnHome());
         ASSERT_TRUE(waitForScript("window.olvaDesktop?.isApp === true"));
         auto *settings = shell->computerSettings();
         settings->setEnabled(true);
@@ -55,7 +52,7 @@ public:
 
     static QString jsString(const QString &text)
     {
-        return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+        return QString::fromUtf8(QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
     }
 
     void send(const QString &id, const QString &command)
@@ -118,21 +115,21 @@ TEST_F(ReviewGate, NoYesMeansNothingRuns)
         // Only the row that waits for the expiry shortens it: every other way declines at once.
         std::chrono::milliseconds expiry = CommandReview::kExpiry;
     } cases[] = {
-        {"decline", [](ReviewGate &t) { QTest::mouseClick(t.strip().declineButton(), Qt::LeftButton); }},
-        {"escape",
-         [](ReviewGate &t) {
-             QTest::keyClick(t.shell.get(), Qt::Key_F6);
-             ASSERT_TRUE(t.strip().isAncestorOf(QApplication::focusWidget()));
-             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-         }},
-        {"enter alone, then the expiry",
-         [](ReviewGate &t) {
-             t.strip().runButton()->setFocus();
-             QTest::keyClick(t.strip().runButton(), Qt::Key_Return);
-         },
-         1500ms},
-        {"switch off", [](ReviewGate &t) { t.shell->computerSettings()->setEnabled(false); }},
-        {"cancel from the page", [](ReviewGate &t) { t.eval("window.olvaDesktop.cancelVoiceTerminal('n5')"); }},
+        { "decline", [](ReviewGate &t) { QTest::mouseClick(t.strip().declineButton(), Qt::LeftButton); } },
+        { "escape",
+            [](ReviewGate &t) {
+                QTest::keyClick(t.shell.get(), Qt::Key_F6);
+                ASSERT_TRUE(t.strip().isAncestorOf(QApplication::focusWidget()));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            } },
+        { "enter alone, then the expiry",
+            [](ReviewGate &t) {
+                t.strip().runButton()->setFocus();
+                QTest::keyClick(t.strip().runButton(), Qt::Key_Return);
+            },
+            1500ms },
+        { "switch off", [](ReviewGate &t) { t.shell->computerSettings()->setEnabled(false); } },
+        { "cancel from the page", [](ReviewGate &t) { t.eval("window.olvaDesktop.cancelVoiceTerminal('n5')"); } },
     };
     int row = 0;
     for (const auto &c : cases) {

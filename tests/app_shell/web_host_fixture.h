@@ -15,7 +15,6 @@
 #include <QWebEnginePage>
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 // A shell that records what the web host asks of it.
@@ -28,7 +27,7 @@ public:
     };
     void notify(const QString &title, const QString &body, std::function<void()> onClick) override
     {
-        notices.append({title, body, std::move(onClick)});
+        notices.append({ title, body, std::move(onClick) });
     }
     void showWindow() override { ++shown; }
     void quit() override { ++quits; }
@@ -71,9 +70,26 @@ protected:
         return waitForPageScript(page(), script, timeoutMs);
     }
 
+    // After the first "/home", signs devplatform's Ada in and waits until the page shows her.
+    bool signInAdaOnHome()
+    {
+        return signInAdaTo(QStringLiteral("/home"))
+            && waitForScript(QStringLiteral("document.getElementById('account')?.dataset.signedIn === 'yes'"));
+    }
+
+    // After the first "/home", signs devplatform's Ada in and waits for the load of `next`
+    // (on "/home" that load may be the one before the sign-in: see signInAdaOnHome).
+    bool signInAdaTo(const QString &next)
+    {
+        if (!waitForLoad(QStringLiteral("/home")))
+            return false;
+        shell->navigate(QStringLiteral("/api/dev/sign-in?user=ada&next=") + next);
+        return waitForLoad(next);
+    }
+
     TempHome home;
-    PreferencesStore store{home.preferencesPath()};
-    DesktopSettings settings{store};
+    PreferencesStore store { home.preferencesPath() };
+    DesktopSettings settings { store };
     DevplatformProcess platform;
     RecordingShellHost host;
     FakeUrlOpener opener;

@@ -21,9 +21,7 @@ echo '{"type":"result","result":"Wrote the file.","is_error":false}'
 )");
         m_tools.recorder("chromium");
         WebHostFixture::SetUp();
-        ASSERT_TRUE(waitForLoad("/home"));
-        shell->navigate("/api/dev/sign-in?user=ada&next=/home");
-        ASSERT_TRUE(waitForScript("document.getElementById('account')?.dataset.signedIn === 'yes'"));
+        ASSERT_TRUE(signInAdaOnHome());
         ASSERT_TRUE(waitForScript("window.olvaDesktop?.isApp === true"));
         const auto origin = shell->config().webOriginText();
         const auto scope = QCryptographicHash::hash(
