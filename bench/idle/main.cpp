@@ -10,6 +10,7 @@
 //                   [--olva PATH] [--bare-view PATH] [--devplatform PATH]
 #include "idle/idle_sample.h"
 #include "idle/x_windows.h"
+#include "support/client_programs.h"
 #include "support/devplatform_server.h"
 #include "support/figures.h"
 #include "support/run_bench.h"
@@ -33,14 +34,11 @@ struct Options {
     IdleOptions idle;
     int terminals = 6;
     int rounds = 1;
-    QString olva;
-    QString bareView;
-    QString devplatform;
+    ClientPrograms programs;
 };
 
 Options parseOptions(const QCoreApplication &app)
 {
-    const auto here = QCoreApplication::applicationDirPath();
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Hidden and idle, in seconds."),
@@ -53,22 +51,16 @@ Options parseOptions(const QCoreApplication &app)
     const QCommandLineOption settle(QStringLiteral("settle-ms"),
         QStringLiteral("Wait after load, and after hiding, before a reading."), QStringLiteral("N"),
         QStringLiteral("2000"));
-    const QCommandLineOption olva(
-        QStringLiteral("olva"), QStringLiteral("The client."), QStringLiteral("PATH"), here + QStringLiteral("/olva"));
-    const QCommandLineOption bareView(QStringLiteral("bare-view"), QStringLiteral("The bare view program, or none."),
-        QStringLiteral("PATH"), here + QStringLiteral("/olva-bench-bare-view"));
-    const QCommandLineOption devplatform(QStringLiteral("devplatform"), QStringLiteral("The stand-in platform."),
-        QStringLiteral("PATH"), here + QStringLiteral("/olva-devplatform"));
-    parser.addOptions({ seconds, terminals, rounds, settle, olva, bareView, devplatform });
+    const ClientProgramOptions programs;
+    parser.addOptions({ seconds, terminals, rounds, settle });
+    programs.addTo(parser);
     parser.process(app);
     Options options;
     options.idle.seconds = qMax(1, parser.value(seconds).toInt());
     options.idle.settleMs = parser.value(settle).toInt();
     options.terminals = qMax(0, parser.value(terminals).toInt());
     options.rounds = qMax(1, parser.value(rounds).toInt());
-    options.olva = parser.value(olva);
-    options.bareView = parser.value(bareView);
-    options.devplatform = parser.value(devplatform);
+    options.programs = programs.read(parser);
     return options;
 }
 
@@ -207,19 +199,19 @@ QCoro::Task<int> runBench(Options options)
         std::fprintf(stderr, "olva-bench-idle: trayer did not take the tray\n");
         co_return 1;
     }
-    DevplatformServer server(options.devplatform);
+    DevplatformServer server(options.programs.devplatform);
     if (!co_await server.start()) {
         std::fprintf(stderr, "olva-bench-idle: devplatform did not start\n");
         co_return 1;
     }
     const QSize windowSize(1320, 860);
-    QList<std::optional<IdleClient>> clients { IdleClient { olvaClient(options.olva), prepareOlvaHome, 0 },
+    QList<std::optional<IdleClient>> clients { IdleClient { olvaClient(options.programs.olva), prepareOlvaHome, 0 },
         std::nullopt };
-    if (options.bareView != u"none")
-        clients[1] = IdleClient { bareViewClient(options.bareView, windowSize), {}, 0 };
+    if (options.programs.bareView != u"none")
+        clients[1] = IdleClient { bareViewClient(options.programs.bareView, windowSize), {}, 0 };
     std::optional<IdleClient> withTerminals;
     if (options.terminals > 0)
-        withTerminals = IdleClient { olvaClient(options.olva), prepareOlvaHome, options.terminals };
+        withTerminals = IdleClient { olvaClient(options.programs.olva), prepareOlvaHome, options.terminals };
     QList<std::optional<Samples>> columns(clients.size());
     Samples terminalSamples;
     for (int round = 1; round <= options.rounds; ++round) {

@@ -9,6 +9,7 @@
 #include "startup/client_launch.h"
 #include "startup/map_watcher.h"
 #include "startup/startup_sample.h"
+#include "support/client_programs.h"
 #include "support/devplatform_server.h"
 #include "support/figures.h"
 #include "support/run_bench.h"
@@ -25,33 +26,26 @@ struct Options {
     int rounds = 5;
     int settleMs = 2000;
     int timeoutMs = 60000;
-    QString olva;
     QString chromium;
-    QString bareView;
-    QString devplatform;
+    ClientPrograms programs;
 };
 
 Options parseOptions(const QCoreApplication &app)
 {
-    const auto here = QCoreApplication::applicationDirPath();
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption rounds(QStringLiteral("rounds"), QStringLiteral("Measured starts of each client."),
         QStringLiteral("N"), QStringLiteral("5"));
     const QCommandLineOption settle(QStringLiteral("settle-ms"), QStringLiteral("Wait after load before reading PSS."),
         QStringLiteral("N"), QStringLiteral("2000"));
-    const QCommandLineOption olva(
-        QStringLiteral("olva"), QStringLiteral("The client."), QStringLiteral("PATH"), here + QStringLiteral("/olva"));
     const QCommandLineOption chromium(QStringLiteral("chromium"), QStringLiteral("Chromium, or none."),
         QStringLiteral("PATH"), QStringLiteral("chromium"));
-    const QCommandLineOption bareView(QStringLiteral("bare-view"), QStringLiteral("The bare view program, or none."),
-        QStringLiteral("PATH"), here + QStringLiteral("/olva-bench-bare-view"));
-    const QCommandLineOption devplatform(QStringLiteral("devplatform"), QStringLiteral("The stand-in platform."),
-        QStringLiteral("PATH"), here + QStringLiteral("/olva-devplatform"));
-    parser.addOptions({ rounds, settle, olva, chromium, bareView, devplatform });
+    const ClientProgramOptions programs;
+    parser.addOptions({ rounds, settle, chromium });
+    programs.addTo(parser);
     parser.process(app);
-    return { qMax(1, parser.value(rounds).toInt()), parser.value(settle).toInt(), 60000, parser.value(olva),
-        parser.value(chromium), parser.value(bareView), parser.value(devplatform) };
+    return { qMax(1, parser.value(rounds).toInt()), parser.value(settle).toInt(), 60000, parser.value(chromium),
+        programs.read(parser) };
 }
 
 QString describe(const StartupSample &sample)
@@ -130,7 +124,7 @@ void printTrace(const QString &client, const Samples &samples)
 
 QCoro::Task<int> runBench(Options options)
 {
-    DevplatformServer server(options.devplatform);
+    DevplatformServer server(options.programs.devplatform);
     if (!co_await server.start()) {
         std::fprintf(stderr, "olva-bench-startup: devplatform did not start\n");
         co_return 1;
@@ -141,11 +135,11 @@ QCoro::Task<int> runBench(Options options)
         co_return 1;
     }
     const QSize windowSize(1320, 860);
-    QList<std::optional<Client>> clients { olvaClient(options.olva), std::nullopt, std::nullopt };
+    QList<std::optional<Client>> clients { olvaClient(options.programs.olva), std::nullopt, std::nullopt };
     if (options.chromium != u"none")
         clients[1] = chromiumClient(options.chromium, windowSize);
-    if (options.bareView != u"none")
-        clients[2] = bareViewClient(options.bareView, windowSize);
+    if (options.programs.bareView != u"none")
+        clients[2] = bareViewClient(options.programs.bareView, windowSize);
     QList<qsizetype> measured;
     for (qsizetype i = 0; i < clients.size(); ++i) {
         if (clients[i])
